@@ -77,6 +77,7 @@ void CDaoDatabase::Close() {
     if (db_ == nullptr) {
         return;
     }
+    checkpointer_.reset();
     FinalizeCache();
     if (!IsFileInPlace()) {
         FoldWalIntoMovedFile();
@@ -134,6 +135,10 @@ bool CDaoDatabase::UseWalJournal() {
         return false;
     }
     Execute("PRAGMA synchronous=NORMAL");
+    if (checkpointer_ == nullptr) {
+        checkpointer_ =
+            std::make_unique<CWalCheckpointer>(db_, sqlite3_db_filename(db_, "main"), log_);
+    }
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "store/DaoStatement.h"
 #include "store/DaoValue.h"
 #include "store/DatabaseFiles.h"
+#include "store/WalCheckpointer.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -73,8 +74,9 @@ public:
     bool IsFileInPlace() const;
 
     // WAL journal with synchronous=NORMAL: a commit survives the program being killed, and
-    // only a power loss can take back the last commits. Returns false (and logs) when the
-    // file system cannot hold a WAL; the file then keeps a rollback journal.
+    // only a power loss can take back the last commits. The WAL is copied into the file on a
+    // thread of its own (CWalCheckpointer), never inside a commit. Returns false (and logs)
+    // when the file system cannot hold a WAL; the file then keeps a rollback journal.
     bool UseWalJournal();
     // Kept for the connection's life, also across a reopen.
     void SetBusyTimeout(std::chrono::milliseconds timeout);
@@ -121,6 +123,7 @@ private:
     std::chrono::milliseconds busyTimeout_ = kBusyTimeout;
     uint64_t generation_ = 1;
     std::unordered_map<std::string, std::unique_ptr<DaoStatementSlot>> cache_;
+    std::unique_ptr<CWalCheckpointer> checkpointer_;
 };
 
 // Rolls back when left without Commit.

@@ -4,12 +4,15 @@
 
 #include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace corvane::testing {
 
 // An SQLite file system that hands everything to the default one, but fails every write
 // with SQLITE_FULL while armed, as a full disk does. It is the default file system for its
-// lifetime, so that the connections opened meanwhile use it. One at a time.
+// lifetime, so that the connections opened meanwhile use it. One at a time. It also tells
+// which threads write into main database files (not their journals), for the checks that a
+// commit never copies the WAL into the file itself.
 class FailingVfs {
 public:
     FailingVfs() {
@@ -58,20 +61,34 @@ public:
         sqlite3_vfs_unregister(&vfs_);
         sqlite3_vfs_register(real_, 1);
         failing_ = false;
+        watched_ = std::thread::id();
+        watchedWrites_ = 0;
+        otherSyncs_ = 0;
     }
     FailingVfs(const FailingVfs&) = delete;
     FailingVfs& operator=(const FailingVfs&) = delete;
 
     void FailWrites(bool on) { failing_ = on; }
 
+    // From now on the calling thread is the one whose writes into main files are counted.
+    void WatchThisThread() { watched_ = std::this_thread::get_id(); }
+    int MainFileWritesOfWatchedThread() const { return watchedWrites_; }
+    int MainFileSyncsOfOtherThreads() const { return otherSyncs_; }
+
 private:
     // The real file lies right behind this one.
     struct File {
         sqlite3_file base;
+        bool mainDb;
         sqlite3_file* real;
     };
 
     static inline std::atomic<bool> failing_{false};
+    static inline std::atomic<std::thread::id> watched_{};
+    static inline std::atomic<int> watchedWrites_{0};
+    static inline std::atomic<int> otherSyncs_{0};
+
+    static bool IsMain(sqlite3_file* f) { return reinterpret_cast<File*>(f)->mainDb; }
 
     static sqlite3_vfs* Real(sqlite3_vfs* v) { return static_cast<sqlite3_vfs*>(v->pAppData); }
     static sqlite3_file* R(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
@@ -79,6 +96,7 @@ private:
     static int Open(sqlite3_vfs* v, const char* name, sqlite3_file* f, int flags, int* outFlags) {
         File* file = reinterpret_cast<File*>(f);
         file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+        file->mainDb = (flags & SQLITE_OPEN_MAIN_DB) != 0;
         std::memset(file->real, 0, static_cast<size_t>(Real(v)->szOsFile));
         const int rc = Real(v)->xOpen(Real(v), name, file->real, flags, outFlags);
         file->base.pMethods = file->real->pMethods != nullptr ? &kMethods : nullptr;
@@ -92,12 +110,21 @@ private:
             return R(f)->pMethods->xRead(R(f), out, n, at);
         },
         [](sqlite3_file* f, const void* in, int n, sqlite3_int64 at) {
+            if (IsMain(f) && std::this_thread::get_id() == watched_) {
+                ++watchedWrites_;
+            }
             return failing_ ? SQLITE_FULL : R(f)->pMethods->xWrite(R(f), in, n, at);
         },
         [](sqlite3_file* f, sqlite3_int64 size) {
             return failing_ ? SQLITE_FULL : R(f)->pMethods->xTruncate(R(f), size);
         },
-        [](sqlite3_file* f, int flags) { return R(f)->pMethods->xSync(R(f), flags); },
+        [](sqlite3_file* f, int flags) {
+            const int rc = R(f)->pMethods->xSync(R(f), flags);
+            if (IsMain(f) && std::this_thread::get_id() != watched_) {
+                ++otherSyncs_;
+            }
+            return rc;
+        },
         [](sqlite3_file* f, sqlite3_int64* size) { return R(f)->pMethods->xFileSize(R(f), size); },
         [](sqlite3_file* f, int level) { return R(f)->pMethods->xLock(R(f), level); },
         [](sqlite3_file* f, int level) { return R(f)->pMethods->xUnlock(R(f), level); },
