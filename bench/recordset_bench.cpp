@@ -9,6 +9,7 @@
 
 #include "BenchDatabase.h"
 #include "RatioReporter.h"
+#include "RawConnection.h"
 #include "fakes/ManualClock.h"
 #include "fakes/RecordingUiBridge.h"
 #include "fakes/TempDir.h"
@@ -79,10 +80,8 @@ void BM_RawPreparedUpdate(benchmark::State& state) {
     TrunksFile file;
     const std::string path = file.store.GetDatabasePath();
     file.store.CloseDatabase();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr,
-                 nullptr);
+    RawConnection raw(path);
+    sqlite3* db = raw.db;
     sqlite3_stmt* update = nullptr;
     sqlite3_prepare_v2(db, "UPDATE Trunks SET State = ? WHERE TrunkIndex = ?", -1, &update,
                        nullptr);
@@ -101,7 +100,6 @@ void BM_RawPreparedUpdate(benchmark::State& state) {
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
     sqlite3_finalize(update);
-    sqlite3_close_v2(db);
 }
 BENCHMARK(BM_RawPreparedUpdate)->Unit(benchmark::kMillisecond);
 
@@ -111,10 +109,8 @@ void BM_RawSelectThenUpdate(benchmark::State& state) {
     TrunksFile file;
     const std::string path = file.store.GetDatabasePath();
     file.store.CloseDatabase();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr,
-                 nullptr);
+    RawConnection raw(path);
+    sqlite3* db = raw.db;
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT rowid, TrunkIndex, State, OOS, TestTime, TestResult, TestData, "
@@ -152,7 +148,6 @@ void BM_RawSelectThenUpdate(benchmark::State& state) {
     benchmark::DoNotOptimize(sink);
     sqlite3_finalize(select);
     sqlite3_finalize(update);
-    sqlite3_close_v2(db);
 }
 BENCHMARK(BM_RawSelectThenUpdate)->Unit(benchmark::kMillisecond);
 

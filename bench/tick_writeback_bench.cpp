@@ -16,6 +16,7 @@
 
 #include "BenchDatabase.h"
 #include "RatioReporter.h"
+#include "RawConnection.h"
 #include "document/VorlinDoc.h"
 #include "fakes/ManualClock.h"
 #include "fakes/RecordingUiBridge.h"
@@ -168,10 +169,8 @@ void BM_RawSqliteBaseline(benchmark::State& state) {
         requestIds.push_back(file.doc.Trunks()[t].Usage()[0].requestNumber);
     }
     file.store.CloseDatabase();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr,
-                 nullptr);
+    RawConnection raw(path);
+    sqlite3* db = raw.db;
     std::vector<std::pair<int, int>> pairs;
     {
         Stmt list(db, "SELECT FromIntercomIndex, ToIntercomIndex FROM TrunkSummary");
@@ -204,7 +203,6 @@ void BM_RawSqliteBaseline(benchmark::State& state) {
         }
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
-    sqlite3_close_v2(db);
 }
 BENCHMARK(BM_RawSqliteBaseline)->Unit(benchmark::kMillisecond);
 
