@@ -7,6 +7,13 @@
 #include "store/DaoException.h"
 
 namespace corvane {
+namespace {
+
+// The engine counts every allocation under a global mutex for statistics the program never
+// reads; that is a tenth of a write's time. Set before the engine starts (the first open).
+[[maybe_unused]] const int kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
+}  // namespace
 
 std::string IndexNameInFile(const std::string& table, const std::string& index) {
     return table + "_" + index;
