@@ -140,6 +140,8 @@ private:
     bool FetchTable(CachedSql& sql, const std::vector<DaoValue>& args);
     std::vector<DaoValue> KeyArguments() const;
     void TableMove(bool forward, bool fromEdge);
+    bool RemembersRows() const;
+    bool SeekRememberedRow(const std::vector<DaoValue>& key);
     void ReloadCurrent();
 
     // Dynaset (DaoDynaset.cpp)
@@ -184,6 +186,8 @@ private:
     CachedSql sqlFirst_, sqlLast_, sqlNext_, sqlPrev_, sqlRow_;
     mutable CachedSql sqlCount_;
     std::unordered_map<size_t, CachedSql> sqlSeek_;
+    // The rowid of each integer key sought so far, on a unique one-column index.
+    std::unordered_map<int64_t, Bookmark> rowOfKey_;
     std::vector<bool> bindingIsKey_;
 
     // Dynaset rows; a keyset reads a row's values when first asked for after a refresh.

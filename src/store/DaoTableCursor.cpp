@@ -112,6 +112,7 @@ void CDaoRecordset::BuildTableStatements() {
     sqlRow_.sql = selectList_ + " WHERE rowid = ?";
     sqlCount_.sql = "SELECT count(*) FROM " + QuoteIdentifier(table_) + onlyIndexed;
     sqlSeek_.clear();
+    rowOfKey_.clear();
     bindingIsKey_.assign(bindings_.size(), false);
     for (size_t i = 0; i < bindings_.size(); ++i) {
         for (const auto& key : keyColumns_) {
@@ -186,6 +187,9 @@ bool CDaoRecordset::SeekKey(const std::vector<DaoValue>& key) {
         Throw("Invalid argument: the key does not fit the current index.", SQLITE_RANGE);
     }
     mode_ = EditMode::None;
+    if (SeekRememberedRow(key)) {
+        return true;
+    }
     CachedSql& cached = sqlSeek_[key.size()];
     std::string& sql = cached.sql;
     if (sql.empty()) {
@@ -203,10 +207,35 @@ bool CDaoRecordset::SeekKey(const std::vector<DaoValue>& key) {
         sql += " ORDER BY " + order + (keyUnique_ ? "" : ", rowid") + " LIMIT 1";
     }
     if (FetchTable(cached, key)) {
+        if (RemembersRows() && key.front().IsInteger()) {
+            rowOfKey_[key.front().AsInteger()] = rowid_;
+        }
         return true;
     }
     bof_ = gone_ = false;
     eof_ = true;
+    return false;
+}
+
+bool CDaoRecordset::RemembersRows() const {
+    return keyUnique_ && keyColumns_.size() == 1 && indexCondition_.empty();
+}
+
+bool CDaoRecordset::SeekRememberedRow(const std::vector<DaoValue>& key) {
+    // A row read by its rowid skips the walk down the key's index; the row read must still
+    // have that key, since it may have been deleted or its key changed meanwhile.
+    if (!RemembersRows() || !key.front().IsInteger()) {
+        return false;
+    }
+    const auto row = rowOfKey_.find(key.front().AsInteger());
+    if (row == rowOfKey_.end()) {
+        return false;
+    }
+    if (FetchTable(sqlRow_, {DaoValue(static_cast<long long>(row->second))}) &&
+        key_.front() == key.front()) {
+        return true;
+    }
+    rowOfKey_.erase(row);
     return false;
 }
 

@@ -89,6 +89,30 @@ TEST_F(RecordsetTest, SeekFindsKeysAndMissesLeaveNoCurrentRow) {
     EXPECT_THROW(summary.Seek(1, 2, 3), CDaoException);
 }
 
+// A key sought before is read by its row, which others may have changed since.
+TEST_F(RecordsetTest, ASeekAgainFindsTheKeyWhereverItsRowWentMeanwhile) {
+    AddTrunks({3, 5, 8});
+    CTrunks2RS rs(Db());
+    rs.Open();
+    for (const int key : {3, 5, 8}) {
+        ASSERT_TRUE(rs.Seek(key));
+    }
+    // 8 gets another key; its row's rowid then goes to a new row that takes the key 3.
+    Raw().Exec("UPDATE Trunks SET TrunkIndex = 9 WHERE TrunkIndex = 8");
+    Raw().Exec("DELETE FROM Trunks WHERE TrunkIndex = 3");
+    Raw().Exec("DELETE FROM Trunks WHERE TrunkIndex = 9");
+    Raw().Exec("INSERT INTO Trunks (TrunkIndex, State) VALUES (3, 'Maint')");
+    Raw().Exec("INSERT INTO Trunks (TrunkIndex, State) VALUES (8, 'Busy')");
+    EXPECT_FALSE(rs.Seek(9));
+    ASSERT_TRUE(rs.Seek(3));
+    EXPECT_EQ(rs.m_State.Value(), "Maint");
+    ASSERT_TRUE(rs.Seek(8));
+    EXPECT_EQ(rs.m_State.Value(), "Busy");
+    Raw().Exec("DELETE FROM Trunks WHERE TrunkIndex = 5");
+    EXPECT_FALSE(rs.Seek(5));
+    EXPECT_TRUE(rs.IsEOF());
+}
+
 TEST_F(RecordsetTest, DeleteThenMoveNextGoesOnWithTheNextRow) {
     AddTrunks({1, 2, 3, 4, 5});
     CTrunksRS rs(Db());
