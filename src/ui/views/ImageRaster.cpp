@@ -10,6 +10,46 @@ namespace {
 // The largest whole device pixel ratio drawn straight.
 constexpr int kMaxScale = 8;
 
+// Products of two device coordinates may pass 64 bits.
+using Wide = __int128;
+
+// The minor offset of a line at step i, ⌊(2·i·minor + half) / 2·half⌋ where half is the major
+// length (at least 1): it never falls as i grows, by at most one a step.
+struct MinorOffsets {
+    int64_t half;
+    int64_t minor;
+
+    // The offset at the step, and what is left over in units of 1 / 2·half.
+    int64_t At(int64_t step, int64_t& remainder) const {
+        const Wide numerator = 2 * Wide{step} * minor + half;
+        remainder = static_cast<int64_t>(numerator % (2 * half));
+        return static_cast<int64_t>(numerator / (2 * half));
+    }
+    // Narrows [first, last] to the steps whose offset lies in [lowest, highest]; since the
+    // offset only grows, they are one run. None leaves first past last.
+    void Keep(int64_t lowest, int64_t highest, int64_t& first, int64_t& last) const {
+        if (first > last) {
+            return;
+        }
+        if (highest < 0 || (minor == 0 && lowest > 0)) {
+            first = last + 1;
+            return;
+        }
+        if (minor == 0) {
+            return;
+        }
+        const Wide twoMinor = 2 * Wide{minor};
+        if (lowest > 0) {
+            // The first step with 2·i·minor + half >= 2·half·lowest.
+            const Wide low = (2 * Wide{half} * lowest - half + twoMinor - 1) / twoMinor;
+            first = static_cast<int64_t>(std::clamp<Wide>(low, first, Wide{last} + 1));
+        }
+        // The last step with 2·i·minor + half < 2·half·(highest + 1).
+        const Wide high = (2 * Wide{half} * (Wide{highest} + 1) - half - 1) / twoMinor;
+        last = static_cast<int64_t>(std::min<Wide>(last, high));
+    }
+};
+
 }  // namespace
 
 std::optional<CImageRaster> CImageRaster::For(QPainter& painter) {
@@ -72,25 +112,40 @@ void CImageRaster::Line(QPoint from, QPoint to, QRgb color, bool dotted) {
         first = std::max<int64_t>(first, majorStart - (majorLimit - 1));
         last = std::min<int64_t>(last, majorStart);
     }
+    const MinorOffsets offsets{std::max<int64_t>(major, 1), minor};
+    if (minorStep > 0) {
+        offsets.Keep(-minorStart, minorLimit - 1 - minorStart, first, last);
+    } else {
+        offsets.Keep(minorStart - (minorLimit - 1), minorStart, first, last);
+    }
+    if (dotted && first % 2 != 0) {
+        ++first;
+    }
     if (first > last) {
         return;
     }
-    const int64_t twoMajor = 2 * std::max<int64_t>(major, 1);
-    int64_t numerator = 2 * first * minor + std::max<int64_t>(major, 1);
-    int64_t offset = numerator / twoMajor;
-    int64_t remainder = numerator % twoMajor;
-    for (int64_t i = first; i <= last; ++i) {
-        const int64_t m = majorStart + majorStep * i;
-        const int64_t n = minorStart + minorStep * offset;
-        if (n >= 0 && n < minorLimit && (!dotted || i % 2 == 0)) {
-            const int64_t x = xMajor ? m : n;
-            const int64_t y = xMajor ? n : m;
-            bits_[y * stride_ + x] = pixel;
-        }
+    // Every pixel of the run lies in the image, so the walk tests none.
+    int64_t remainder = 0;
+    const int64_t n = minorStart + minorStep * offsets.At(first, remainder);
+    const int64_t m = majorStart + majorStep * first;
+    int64_t index = xMajor ? n * stride_ + m : m * stride_ + n;
+    const int64_t majorDelta = xMajor ? majorStep : majorStep * stride_;
+    const int64_t minorDelta = xMajor ? minorStep * stride_ : minorStep;
+    const int64_t twoMajor = 2 * offsets.half;
+    // A step moves the offset by one at most, since minor <= major.
+    const auto step = [&] {
+        index += majorDelta;
         remainder += 2 * minor;
-        while (remainder >= twoMajor) {
+        if (remainder >= twoMajor) {
             remainder -= twoMajor;
-            ++offset;
+            index += minorDelta;
+        }
+    };
+    for (int64_t pixels = (last - first) / (dotted ? 2 : 1) + 1; pixels > 0; --pixels) {
+        bits_[index] = pixel;
+        step();
+        if (dotted) {
+            step();
         }
     }
 }

@@ -180,13 +180,13 @@ TEST(QtGraphicPainter, ThePaintersOwnStateComesBack) {
 }
 
 // The pixels of a one-unit line drawn straight into the image.
-QImage RasterLine(QPoint from, QPoint to, QSize size, QPoint origin) {
+QImage RasterLine(QPoint from, QPoint to, bool dotted, QSize size, QPoint origin) {
     QImage image = Canvas(size.width(), size.height());
     QPainter painter(&image);
     painter.translate(-origin);
     std::optional<CImageRaster> raster = CImageRaster::For(painter);
     EXPECT_TRUE(raster.has_value());
-    raster->Line(from, to, qRgb(200, 0, 0), false);
+    raster->Line(from, to, qRgb(200, 0, 0), dotted);
     return image;
 }
 
@@ -194,13 +194,19 @@ TEST(ImageRaster, ALineHasOnePixelPerStepAndTheSamePixelsHoweverMuchIsDrawn) {
     const struct {
         QPoint from;
         QPoint to;
-    } lines[] = {{{3, 5}, {97, 41}},
-                 {{90, 2}, {7, 77}},
-                 {{50, 50}, {50, 50}},
-                 {{0, 70}, {99, 70}},
-                 {{-4000, -1000}, {4100, 1050}}};
+        bool dotted;
+    } lines[] = {{{3, 5}, {97, 41}, false},
+                 {{90, 2}, {7, 77}, false},
+                 {{50, 50}, {50, 50}, false},
+                 {{0, 70}, {99, 70}, false},
+                 {{-4000, -1000}, {4100, 1050}, false},
+                 {{61, 78}, {48, 1}, false},
+                 {{-300, 1040}, {400, -960}, false},
+                 {{2, 3}, {95, 60}, true},
+                 {{44, 2}, {59, 77}, true},
+                 {{3050, -2960}, {-2950, 3041}, true}};
     for (const auto& l : lines) {
-        const QImage whole = RasterLine(l.from, l.to, {100, 80}, {0, 0});
+        const QImage whole = RasterLine(l.from, l.to, l.dotted, {100, 80}, {0, 0});
         const int steps =
             std::max(std::abs(l.to.x() - l.from.x()), std::abs(l.to.y() - l.from.y()));
         int pixels = 0;
@@ -212,13 +218,13 @@ TEST(ImageRaster, ALineHasOnePixelPerStepAndTheSamePixelsHoweverMuchIsDrawn) {
             pixels += inRow;
         }
         if (whole.rect().contains(l.from) && whole.rect().contains(l.to)) {
-            EXPECT_EQ(pixels, steps + 1);
+            EXPECT_EQ(pixels, l.dotted ? steps / 2 + 1 : steps + 1);
             EXPECT_NE(At(whole, l.from.x(), l.from.y()), kWhite);
-            EXPECT_NE(At(whole, l.to.x(), l.to.y()), kWhite);
+            EXPECT_EQ(At(whole, l.to.x(), l.to.y()) != kWhite, !l.dotted || steps % 2 == 0);
         }
         // A part of the picture, as a repaint of an exposed strip draws it.
         const QPoint origin(37, 23);
-        const QImage part = RasterLine(l.from, l.to, {30, 20}, origin);
+        const QImage part = RasterLine(l.from, l.to, l.dotted, {30, 20}, origin);
         for (int y = 0; y < 20; ++y) {
             for (int x = 0; x < 30; ++x) {
                 ASSERT_EQ(At(part, x, y), At(whole, x + origin.x(), y + origin.y()))
