@@ -41,7 +41,8 @@ const QImage& CCaptionStamps::Stamp(const std::string& text, QColor textColor, Q
             shown = metrics.elidedText(shown, Qt::ElideRight, width);
         }
         const QSize size(std::max(width, 1), std::max(metrics.height(), 1));
-        QImage stamp(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+        // Opaque, in the view's own format: drawing it is a plain copy, not a blend.
+        QImage stamp(size * pixelRatio, QImage::Format_RGB32);
         stamp.setDevicePixelRatio(pixelRatio);
         stamp.fill(background);
         QPainter painter(&stamp);

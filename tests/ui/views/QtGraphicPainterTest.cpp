@@ -119,6 +119,32 @@ TEST(QtGraphicPainter, TextIsCentredOpaqueAndNotClipped) {
     EXPECT_GT(inked, 20) << "the text itself";
 }
 
+// Stamps are opaque, so that drawing one is a copy: their text looks as it does drawn over the
+// same background in a picture that keeps an alpha channel.
+TEST(CaptionStamps, AnOpaqueStampHasThePixelsOfItsTextDrawnWithAlpha) {
+    const QFont font;
+    const QColor ink = CQtGraphicPainter::ToQColor(kInk);
+    const QColor fill = CQtGraphicPainter::ToQColor(kFill);
+    for (const qreal ratio : {1.0, 2.0}) {
+        for (const std::string text : {" 12 / 3 / 0 ", " Northern Exchange ", " <no trunks> "}) {
+            CCaptionStamps stamps;
+            const QImage& stamp = stamps.Stamp(text, ink, fill, font, ratio);
+            EXPECT_FALSE(stamp.hasAlphaChannel());
+            QImage withAlpha(stamp.size(), QImage::Format_ARGB32_Premultiplied);
+            withAlpha.setDevicePixelRatio(ratio);
+            withAlpha.fill(fill);
+            QPainter painter(&withAlpha);
+            painter.setFont(font);
+            painter.setPen(ink);
+            painter.drawText(QRect(QPoint(0, 0), stamp.deviceIndependentSize().toSize()),
+                             Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                             QString::fromStdString(text));
+            painter.end();
+            EXPECT_EQ(stamp, withAlpha.convertToFormat(stamp.format())) << text << " at " << ratio;
+        }
+    }
+}
+
 TEST(QtGraphicPainter, ATextWiderThanAStampIsCutToItsWidth) {
     QImage image = Canvas(CCaptionStamps::kMaxWidth + 200, 60);
     const int centre = image.width() / 2;
