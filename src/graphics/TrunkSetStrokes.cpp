@@ -20,8 +20,8 @@ int64_t Offset(uint64_t d2, uint64_t side2, uint64_t len2) {
 
 }  // namespace
 
-std::vector<TrunkSetStroke> TrunkSetStrokes(GraphicPoint first, GraphicPoint second,
-                                            const TrunkSetCounts& counts) {
+TrunkSetStrokeList TrunkSetStrokes(GraphicPoint first, GraphicPoint second,
+                                   const TrunkSetCounts& counts) {
     first = {ClampCoordinate(first.x), ClampCoordinate(first.y)};
     second = {ClampCoordinate(second.x), ClampCoordinate(second.y)};
     // Counts compare as unsigned, so damaged negative counts draw like huge ones.
@@ -31,19 +31,19 @@ std::vector<TrunkSetStroke> TrunkSetStrokes(GraphicPoint first, GraphicPoint sec
                                  static_cast<uint32_t>(counts.oos);
     const uint32_t sum = static_cast<uint32_t>(counts.allocated) + unavailable;
 
-    std::vector<TrunkSetStroke> strokes;
+    TrunkSetStrokeList strokes;
     bool bands = false;
     if (total > sum) {
-        strokes.push_back({first, second, StrokeWidth(total), DisplayColor::TrunksIdle, false});
+        strokes.Add({first, second, StrokeWidth(total), DisplayColor::TrunksIdle, false});
         bands = sum > 0;
     } else if (sum > unavailable) {
-        strokes.push_back({first, second, StrokeWidth(sum), DisplayColor::TrunksAllocated, false});
+        strokes.Add({first, second, StrokeWidth(sum), DisplayColor::TrunksAllocated, false});
         bands = unavailable > 0;
     } else if (unavailable > 0) {
-        strokes.push_back(
+        strokes.Add(
             {first, second, StrokeWidth(unavailable), DisplayColor::TrunksUnavailable, false});
     } else {
-        strokes.push_back({first, second, 1, DisplayColor::TrunksUnavailable, true});
+        strokes.Add({first, second, 1, DisplayColor::TrunksUnavailable, true});
     }
 
     const int64_t dx = int64_t{first.x} - second.x;
@@ -60,11 +60,11 @@ std::vector<TrunkSetStroke> TrunkSetStrokes(GraphicPoint first, GraphicPoint sec
         const uint64_t d2 = d * d;
         const int64_t oy = Offset(d2, dx2, len2);
         const int64_t ox = sign * Offset(d2, dy2, len2);
-        strokes.push_back({{ClampCoordinate(first.x - ox), ClampCoordinate(first.y - oy)},
-                           {ClampCoordinate(second.x - ox), ClampCoordinate(second.y - oy)},
-                           StrokeWidth(width),
-                           color,
-                           false});
+        strokes.Add({{ClampCoordinate(first.x - ox), ClampCoordinate(first.y - oy)},
+                     {ClampCoordinate(second.x - ox), ClampCoordinate(second.y - oy)},
+                     StrokeWidth(width),
+                     color,
+                     false});
     };
     if (total != sum && sum > unavailable) {
         band(sum, DisplayColor::TrunksAllocated);

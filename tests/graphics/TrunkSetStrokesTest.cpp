@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace corvane {
 namespace {
 
@@ -53,7 +55,8 @@ TEST(TrunkSetStrokesTest, WidthsAndBandsFollowTheCounts) {
          {{a, b, kMaxTrunkStrokeWidth, DC::TrunksIdle, false}}},
     };
     for (const StrokeCase& c : cases) {
-        EXPECT_EQ(TrunkSetStrokes(c.from, c.to, c.counts), c.strokes) << c.name;
+        const TrunkSetStrokeList strokes = TrunkSetStrokes(c.from, c.to, c.counts);
+        EXPECT_EQ(std::vector<TrunkSetStroke>(strokes.begin(), strokes.end()), c.strokes) << c.name;
     }
 }
 
@@ -69,7 +72,7 @@ TEST(TrunkSetStrokesTest, BandsShiftPerpendicularTowardSmallerY) {
         {{100, 0}, {0, 0}, {100, -4}},   // leftward: still up
     };
     for (const auto& c : cases) {
-        const std::vector<TrunkSetStroke> strokes = TrunkSetStrokes(c.from, c.to, counts);
+        const TrunkSetStrokeList strokes = TrunkSetStrokes(c.from, c.to, counts);
         ASSERT_EQ(strokes.size(), 2u);
         EXPECT_EQ(strokes[1].from, c.bandFrom) << c.to.x << "," << c.to.y;
         EXPECT_EQ(strokes[1].to.x - strokes[1].from.x, c.to.x - c.from.x);
