@@ -350,7 +350,8 @@ void CDaoRecordset::SetBookmark(Bookmark bookmark) {
     CheckOpen();
     mode_ = EditMode::None;
     if (type_ == DaoOpenType::Table) {
-        if (!FetchTable(sqlRow_, {DaoValue(static_cast<long long>(bookmark))})) {
+        const DaoValue rowid(static_cast<long long>(bookmark));
+        if (!FetchTable(sqlRow_, {&rowid, 1})) {
             Throw("Not a valid bookmark.", SQLITE_NOTFOUND);
         }
         return;

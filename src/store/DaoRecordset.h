@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,9 +49,10 @@ public:
     // members hold the row; on a miss there is no current row and false is returned.
     template <typename... Key>
     bool Seek(const Key&... key) {
-        return SeekKey({DaoValue(key)...});
+        const DaoValue values[] = {DaoValue(key)...};
+        return SeekKey(values);
     }
-    bool SeekKey(const std::vector<DaoValue>& key);
+    bool SeekKey(std::span<const DaoValue> key);
 
     void MoveFirst();
     void MoveLast();
@@ -137,11 +139,11 @@ private:
 
     // Table cursor (DaoTableCursor.cpp)
     void BuildTableStatements();
-    bool FetchTable(CachedSql& sql, const std::vector<DaoValue>& args);
+    bool FetchTable(CachedSql& sql, std::span<const DaoValue> args);
     std::vector<DaoValue> KeyArguments() const;
     void TableMove(bool forward, bool fromEdge);
     bool RemembersRows() const;
-    bool SeekRememberedRow(const std::vector<DaoValue>& key);
+    bool SeekRememberedRow(std::span<const DaoValue> key);
     void ReloadCurrent();
 
     // Dynaset (DaoDynaset.cpp)
@@ -179,6 +181,7 @@ private:
     // Table cursor: key of the current row in the current index, ending with the rowid.
     std::vector<std::string> keyColumns_;
     bool keyUnique_ = false;
+    bool keyIsRowid_ = false;     // a seek by the key is a rowid lookup already
     std::string indexCondition_;  // rows outside an ignore-nulls index
     std::vector<DaoValue> key_;
     Bookmark rowid_ = 0;

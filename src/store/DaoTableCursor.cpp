@@ -26,16 +26,20 @@ void CDaoRecordset::SetCurrentIndex(const std::string& index) {
     keyColumns_.clear();
     indexCondition_.clear();
     keyUnique_ = false;
+    keyIsRowid_ = false;
     if (index == "PrimaryKey") {
         std::vector<std::pair<int, std::string>> key;
         for (const auto& c : db_.GetTableColumns(table_)) {
             if (c.primaryKeyPosition > 0) {
                 key.emplace_back(c.primaryKeyPosition, c.name);
+                keyIsRowid_ = sqlite3_stricmp(c.declaredType.c_str(), "INTEGER") == 0;
             }
         }
         if (key.empty()) {
             Throw("'PrimaryKey' is not an index in this table.", SQLITE_NOTFOUND);
         }
+        // An INTEGER primary key of one column is the rowid itself.
+        keyIsRowid_ = keyIsRowid_ && key.size() == 1;
         std::sort(key.begin(), key.end());
         for (auto& [position, name] : key) {
             keyColumns_.push_back(name);
@@ -123,7 +127,7 @@ void CDaoRecordset::BuildTableStatements() {
     }
 }
 
-bool CDaoRecordset::FetchTable(CachedSql& sql, const std::vector<DaoValue>& args) {
+bool CDaoRecordset::FetchTable(CachedSql& sql, std::span<const DaoValue> args) {
     DaoStatement stmt = Statement(sql);
     for (size_t i = 0; i < args.size(); ++i) {
         stmt.Bind(static_cast<int>(i + 1), args[i]);
@@ -173,12 +177,13 @@ void CDaoRecordset::ReloadCurrent() {
         LoadDynasetRow();
         return;
     }
-    if (!FetchTable(sqlRow_, {DaoValue(static_cast<long long>(rowid_))})) {
+    const DaoValue rowid(static_cast<long long>(rowid_));
+    if (!FetchTable(sqlRow_, {&rowid, 1})) {
         gone_ = true;  // deleted meanwhile; moves go on from its key
     }
 }
 
-bool CDaoRecordset::SeekKey(const std::vector<DaoValue>& key) {
+bool CDaoRecordset::SeekKey(std::span<const DaoValue> key) {
     CheckOpen();
     if (type_ != DaoOpenType::Table || keyColumns_.empty()) {
         Throw("Operation is not supported for this type of object.", SQLITE_MISUSE);
@@ -218,10 +223,10 @@ bool CDaoRecordset::SeekKey(const std::vector<DaoValue>& key) {
 }
 
 bool CDaoRecordset::RemembersRows() const {
-    return keyUnique_ && keyColumns_.size() == 1 && indexCondition_.empty();
+    return keyUnique_ && !keyIsRowid_ && keyColumns_.size() == 1 && indexCondition_.empty();
 }
 
-bool CDaoRecordset::SeekRememberedRow(const std::vector<DaoValue>& key) {
+bool CDaoRecordset::SeekRememberedRow(std::span<const DaoValue> key) {
     // A row read by its rowid skips the walk down the key's index; the row read must still
     // have that key, since it may have been deleted or its key changed meanwhile.
     if (!RemembersRows() || !key.front().IsInteger()) {
@@ -231,8 +236,8 @@ bool CDaoRecordset::SeekRememberedRow(const std::vector<DaoValue>& key) {
     if (row == rowOfKey_.end()) {
         return false;
     }
-    if (FetchTable(sqlRow_, {DaoValue(static_cast<long long>(row->second))}) &&
-        key_.front() == key.front()) {
+    const DaoValue rowid(static_cast<long long>(row->second));
+    if (FetchTable(sqlRow_, {&rowid, 1}) && key_.front() == key.front()) {
         return true;
     }
     rowOfKey_.erase(row);
