@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "RatioReporter.h"
 #include "document/VorlinDoc.h"
 #include "fakes/FakeNetworkBuilder.h"
 #include "fakes/ManualClock.h"
@@ -127,7 +128,11 @@ int main(int argc, char** argv) {
     Picture shown;
     picture = &shown;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (reporter.times.count("BM_RepaintLayout")) {
+        std::printf("repaint %.2f ms (goal under 10 ms)\n", reporter.times.at("BM_RepaintLayout"));
+    }
     benchmark::Shutdown();
     picture = nullptr;
     return 0;

@@ -157,14 +157,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* a, const char* b) {
+    // The goal applies to the state-only edit the write-back makes; the others show where the
+    // whole-row recordset's time goes.
+    auto ratio = [&](const char* a, const char* b, const char* goal) {
         if (reporter.times.count(a) && reporter.times.count(b) && reporter.times[b] > 0) {
-            std::printf("%s / %s = %.2f\n", a, b, reporter.times[a] / reporter.times[b]);
+            std::printf("%s / %s = %.2f%s\n", a, b, reporter.times[a] / reporter.times[b], goal);
         }
     };
-    ratio("BM_LayerTrunkStatesEdit", "BM_RawPreparedUpdate");
-    ratio("BM_LayerTrunksEdit", "BM_RawPreparedUpdate");
-    ratio("BM_LayerTrunksEdit", "BM_RawSelectThenUpdate");
+    ratio("BM_LayerTrunkStatesEdit", "BM_RawPreparedUpdate", " (goal 1.2)");
+    ratio("BM_LayerTrunksEdit", "BM_RawPreparedUpdate", "");
+    ratio("BM_LayerTrunksEdit", "BM_RawSelectThenUpdate", "");
     benchmark::Shutdown();
     return 0;
 }

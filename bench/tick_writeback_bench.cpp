@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -114,10 +115,27 @@ void BM_WriteBackTick(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteBackTick)->Unit(benchmark::kMillisecond);
 
-// The slowest of 30 full-change ticks in a row, and the WAL's largest size meanwhile: the
-// window waits for the slowest one.
+// Leaves about 40 MB in the WAL of the model's file, as another writer that never copied it
+// into the file would: the store's own connection stays open, so nothing copies it at the close.
+void LeaveLargeWal(ModelFile& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.store.GetDatabasePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+    for (int round = 0; round < 40; ++round) {
+        sqlite3_exec(db, "UPDATE Trunks SET TestData = hex(randomblob(60))", nullptr, nullptr,
+                     nullptr);
+    }
+    sqlite3_close_v2(db);
+}
+
+// The slowest of 30 full-change ticks on the 100 ms tick period, and the WAL's largest size
+// meanwhile: the window waits for the slowest one. Argument 1: the ticks start on a WAL left
+// large.
 void BM_SlowestOfThirtyTicks(benchmark::State& state) {
     ModelFile file;
+    if (state.range(0) != 0) {
+        LeaveLargeWal(file);
+    }
     int round = 1;
     double slowest = 0;
     double walBytes = 0;
@@ -131,6 +149,10 @@ void BM_SlowestOfThirtyTicks(benchmark::State& state) {
             const std::chrono::duration<double, std::milli> took =
                 std::chrono::steady_clock::now() - start;
             slowest = std::max(slowest, took.count());
+            // The rest of the tick period, in which the WAL is copied and started over.
+            state.PauseTiming();
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(100));
+            state.ResumeTiming();
             std::error_code error;
             const auto wal = std::filesystem::file_size(file.dir.Path() / "vorlin.mdb-wal", error);
             walBytes = std::max(walBytes, error ? 0.0 : static_cast<double>(wal));
@@ -139,7 +161,7 @@ void BM_SlowestOfThirtyTicks(benchmark::State& state) {
     state.counters["slowest_ms"] = slowest;
     state.counters["largest_wal_MB"] = walBytes / 1e6;
 }
-BENCHMARK(BM_SlowestOfThirtyTicks)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlowestOfThirtyTicks)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 struct Stmt {
     Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
@@ -215,8 +237,8 @@ int main(int argc, char** argv) {
     const auto& t = reporter.times;
     if (t.count("BM_WriteBackTick") && t.count("BM_RawSqliteBaseline") &&
         t.at("BM_RawSqliteBaseline") > 0) {
-        std::printf("write-back tick %.1f ms, raw %.1f ms, ratio %.2f\n", t.at("BM_WriteBackTick"),
-                    t.at("BM_RawSqliteBaseline"),
+        std::printf("write-back tick %.1f ms, raw %.1f ms, ratio %.2f (goal 1.5)\n",
+                    t.at("BM_WriteBackTick"), t.at("BM_RawSqliteBaseline"),
                     t.at("BM_WriteBackTick") / t.at("BM_RawSqliteBaseline"));
     }
     benchmark::Shutdown();

@@ -213,21 +213,27 @@ struct OpenTrunkListFrame {
 };
 
 // A tick in which every trunk changed: its write-back, and the list's reaction and repaint
-// when one is open.
+// when one is open. The slowest is what the window waits for once.
 void Tick(benchmark::State& state, bool withList) {
     std::unique_ptr<OpenTrunkListFrame> open;
     if (withList) {
         open = std::make_unique<OpenTrunkListFrame>();
     }
+    double slowest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         console->ChangeEveryTrunk();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         console->Tick();
         if (open != nullptr) {
             Paint(*open->list);
         }
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        slowest = std::max(slowest, took.count());
     }
+    state.counters["slowest_ms"] = slowest;
 }
 
 void BM_TickWithTrunkList(benchmark::State& state) {
