@@ -5,7 +5,7 @@
 
 #include "store/ComboFillers.h"
 #include "store/FunctionCodes.h"
-#include "store/TableRecordsets.h"
+#include "store/IntercomNamesRecordset.h"
 
 namespace corvane {
 namespace {
@@ -84,7 +84,7 @@ bool TreeTextLess(std::string_view a, std::string_view b) {
     return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
-std::optional<std::vector<TreeIntercom>> ReadTreeIntercoms(CIntercomsRS& rs, bool showNameless,
+std::optional<std::vector<TreeIntercom>> ReadTreeIntercoms(CIntercomNamesRS& rs, bool showNameless,
                                                            const FilterNameSource& names) {
     rs.MoveFirst();
     if (rs.IsEOF()) {

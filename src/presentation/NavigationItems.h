@@ -11,7 +11,7 @@
 
 namespace corvane {
 
-class CIntercomsRS;
+class CIntercomNamesRS;
 
 // Images of the navigation tree, by their place in the shared 16 x 16 image list.
 namespace treeimage {
@@ -58,7 +58,7 @@ struct TreeIntercom {
 // The intercoms the tree lists, walking the recordset from its first row: those with a name
 // (without trailing blanks) and, with showNameless, the others under the name the document
 // gives them. None when the table has no rows at all. Throws CDaoException.
-std::optional<std::vector<TreeIntercom>> ReadTreeIntercoms(CIntercomsRS& rs, bool showNameless,
+std::optional<std::vector<TreeIntercom>> ReadTreeIntercoms(CIntercomNamesRS& rs, bool showNameless,
                                                            const FilterNameSource& names);
 
 }  // namespace corvane

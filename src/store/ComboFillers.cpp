@@ -24,7 +24,7 @@ int AsInt(const DaoValue& v) {
 
 }  // namespace
 
-std::string GetRecordsetIntercomName(const CIntercomsRS& rs) {
+std::string GetRecordsetIntercomName(const CIntercomNamesRS& rs) {
     const std::string& name = rs.m_IntercomName.Value();
     for (const char c : name) {
         if (!std::isspace(static_cast<unsigned char>(c))) {
@@ -37,7 +37,7 @@ std::string GetRecordsetIntercomName(const CIntercomsRS& rs) {
 ChoiceList FillIntercomCombo(CDaoDatabase& db, bool withAny, bool showNameless) {
     ChoiceList items;
     try {
-        CIntercomsRS rs(db);
+        CIntercomNamesRS rs(db);
         rs.Open();
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const int intercom = rs.m_IntercomIndex.Value();

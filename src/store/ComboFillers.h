@@ -4,7 +4,7 @@
 
 #include "model/ChoiceLists.h"
 #include "store/DaoDatabase.h"
-#include "store/TableRecordsets.h"
+#include "store/IntercomNamesRecordset.h"
 
 namespace corvane {
 
@@ -29,6 +29,6 @@ ChoiceList FillPortCombo(CDaoDatabase& db, int intercom, bool withAny);
 ChoiceList FillTrunkCombo(CDaoDatabase& db);
 
 // The current row's IntercomName; empty when it holds only blanks.
-std::string GetRecordsetIntercomName(const CIntercomsRS& rs);
+std::string GetRecordsetIntercomName(const CIntercomNamesRS& rs);
 
 }  // namespace corvane

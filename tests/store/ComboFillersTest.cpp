@@ -1,4 +1,5 @@
 #include <climits>
+#include <utility>
 
 #include "ListTestDatabase.h"
 #include "store/ComboFillers.h"
@@ -91,12 +92,17 @@ TEST_F(ComboFillersTest, AFailureIsReportedAndLeavesTheTopEntry) {
     }
 }
 
+// The intercoms in number order, whatever the order of the rows in the file.
 TEST_F(ComboFillersTest, RecordsetIntercomName) {
-    CIntercomsRS rs(Db());
+    Exec("INSERT INTO Intercoms (IntercomIndex, IntercomName) VALUES (3, '  ')");
+    CIntercomNamesRS rs(Db());
     rs.Open();
-    EXPECT_EQ(GetRecordsetIntercomName(rs), "Studio");
-    rs.MoveNext();
-    EXPECT_EQ(GetRecordsetIntercomName(rs), "");
+    std::vector<std::pair<int, std::string>> rows;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        rows.emplace_back(rs.m_IntercomIndex.Value(), GetRecordsetIntercomName(rs));
+    }
+    EXPECT_EQ(rows, (std::vector<std::pair<int, std::string>>{
+                        {1, "Studio"}, {2, ""}, {3, ""}, {5, "Control"}}));
 }
 
 }  // namespace

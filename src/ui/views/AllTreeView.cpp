@@ -25,6 +25,7 @@
 #include "presentation/NavigationItems.h"
 #include "settings/AppSettings.h"
 #include "store/DaoException.h"
+#include "store/IntercomNamesRecordset.h"
 #include "store/VorlinDatabase.h"
 #include "ui/AppResources.h"
 #include "ui/VorlinDialog.h"
@@ -335,8 +336,10 @@ void CAllTreeView::SyncIntercoms() {
     std::optional<std::vector<TreeIntercom>> rows;
     try {
         const CDocumentNames names(context_.doc);
-        rows = ReadTreeIntercoms(db->Intercoms(),
-                                 context_.settings.Snapshot().ShowNamelessIntercoms, names);
+        CIntercomNamesRS intercoms(db->Database());
+        intercoms.Open();
+        rows =
+            ReadTreeIntercoms(intercoms, context_.settings.Snapshot().ShowNamelessIntercoms, names);
     } catch (const CDaoException& e) {
         ReportDaoException(e, "Error, reading intercom names\nDescription: %s");
         return;
