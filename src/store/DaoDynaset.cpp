@@ -9,6 +9,18 @@
 #include "store/DaoSqlText.h"
 
 namespace corvane {
+namespace {
+
+std::vector<DaoValue> ColumnValues(const DaoStatement& stmt) {
+    std::vector<DaoValue> values;
+    values.reserve(static_cast<size_t>(stmt.ColumnCount()));
+    for (int c = 0; c < stmt.ColumnCount(); ++c) {
+        values.push_back(stmt.ColumnValue(c));
+    }
+    return values;
+}
+
+}  // namespace
 
 void CDaoRecordset::SetRowKey(int keyField, std::string keyExpression, bool keyWithinFilter) {
     rowKey_ = {keyField, std::move(keyExpression), keyWithinFilter};
@@ -78,8 +90,15 @@ void CDaoRecordset::RunKeyset(const std::string& sql) {
     for (int c = 0; c < stmt.ColumnCount(); ++c) {
         names.push_back(stmt.ColumnName(c));
     }
+    // The by-key read below takes the first row of a key, the same row only while keys are
+    // unique.
+    const size_t keep = rowKey_.withinFilter && m_strFilter.empty() ? 0 : rowsReadWithKeys_;
+    std::vector<std::vector<DaoValue>> first;
     std::vector<DaoValue> keys;
     while (stmt.Step()) {
+        if (keys.size() < keep) {
+            first.push_back(ColumnValues(stmt));
+        }
         keys.push_back(stmt.ColumnValue(rowKey_.field));
     }
     std::string byKey = rowKey_.expression + " = ?";
@@ -95,6 +114,10 @@ void CDaoRecordset::RunKeyset(const std::string& sql) {
     rows_.assign(keys_.size(), {});
     rowStamps_.assign(keys_.size(), 0);
     ++valuesStamp_;
+    for (size_t row = 0; row < first.size(); ++row) {
+        rows_[row] = std::move(first[row]);
+        rowStamps_[row] = valuesStamp_;
+    }
     DynasetMoveTo(0);
 }
 
@@ -113,10 +136,7 @@ const std::vector<DaoValue>& CDaoRecordset::KeysetRow(size_t row) const {
     stmt.Bind(static_cast<int>(params_.size() + 1), keys_[row]);
     std::vector<DaoValue> values;
     if (stmt.Step() && stmt.ColumnCount() == static_cast<int>(columnNames_.size())) {
-        values.reserve(columnNames_.size());
-        for (int c = 0; c < stmt.ColumnCount(); ++c) {
-            values.push_back(stmt.ColumnValue(c));
-        }
+        values = ColumnValues(stmt);
     }
     rows_[row] = std::move(values);
     rowStamps_[row] = valuesStamp_;

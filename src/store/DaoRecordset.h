@@ -86,6 +86,10 @@ public:
     // among the rows that pass the filter. Set before Open; keyset rows are never updatable.
     void SetRowKey(int keyField, std::string keyExpression, bool keyWithinFilter);
     bool IsKeyset() const { return rowKey_.field >= 0; }
+    // Keysets: each requery keeps the values of its first rows as it reads their keys, which
+    // spares a list the statement per row it shows first. Where the key is unique only within
+    // the filter, rows are read by their key all the same while there is no filter.
+    void SetRowsReadWithKeys(size_t rows) { rowsReadWithKeys_ = rows; }
     // Keysets: the values read so far are read again when next asked for.
     void RefreshRowValues();
     // The field of a dynaset row by its 0-based number, without moving the current row. A
@@ -200,6 +204,7 @@ private:
         bool withinFilter = false;
     };
     RowKey rowKey_;
+    size_t rowsReadWithKeys_ = 0;
     std::vector<DaoValue> keys_;
     mutable std::vector<uint32_t> rowStamps_;
     uint32_t valuesStamp_ = 1;

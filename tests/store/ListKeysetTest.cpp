@@ -1,3 +1,6 @@
+#include <functional>
+#include <memory>
+
 #include "ListTestDatabase.h"
 #include "store/DaoException.h"
 #include "store/ListQueries.h"
@@ -88,6 +91,62 @@ TEST_F(ListKeysetTest, KeysOfEachKind) {
     Open(conflicts, DupTrunkListQuery());
     EXPECT_FALSE(conflicts.IsKeyset());
     EXPECT_TRUE(conflicts.GetRowKey(0).IsNull() || conflicts.GetRecordCount() == 0);
+}
+
+// The values of the first rows, kept as the requery reads the keys, are those a read by the
+// key gives: before and after a refresh, and where a key repeats (the summary without its
+// filter, whose rows are then all read by their key).
+TEST_F(ListKeysetTest, RowsReadWithTheirKeysShowWhatTheirKeyReads) {
+    struct Case {
+        std::function<std::unique_ptr<CListRecordset>()> make;
+        ListQuery query;
+        std::string sort;  // the shown column to sort by, or none
+        std::string filter;
+    };
+    const Case cases[] = {
+        {[this] { return std::make_unique<CTrunkListRecordset>(Db()); }, TrunkListQuery(), "2", ""},
+        {[this] { return std::make_unique<CTrunkListRecordset>(Db()); }, TrunkListQuery(), "",
+         "(Trunks.OOS = -1)"},
+        {[this] { return std::make_unique<CAlarmListRecordset>(Db()); }, AlarmListQuery(), "", ""},
+        {[this] { return std::make_unique<CSummaryListRecordset>(Db()); }, SummaryListQuery(), "",
+         ""},
+        {[this] { return std::make_unique<CSummaryListRecordset>(Db()); }, SummaryListQuery(), "",
+         "(FromIntercomIndex = 1)"},
+    };
+    const auto cells = [](const CListRecordset& rs) {
+        std::vector<Texts> rows;
+        for (long r = 0; r < static_cast<long>(rs.GetRecordCount()); ++r) {
+            Texts row;
+            for (int f = 0; f < rs.GetFieldCount(); ++f) {
+                row.push_back(Cell(rs, r, f));
+            }
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query.sql.substr(0, 40) + " / " + c.filter);
+        const std::unique_ptr<CListRecordset> kept = c.make();
+        const std::unique_ptr<CListRecordset> read = c.make();
+        kept->SetRowsReadWithKeys(2);
+        for (CListRecordset* rs : {kept.get(), read.get()}) {
+            Open(*rs, c.query);
+            rs->m_strFilter = c.filter;
+            if (!c.sort.empty()) {
+                rs->m_strSort = ListSortText(*rs, c.sort, true);
+            }
+            rs->Requery();
+        }
+        ASSERT_GT(read->GetRecordCount(), 1);
+        EXPECT_EQ(cells(*kept), cells(*read));
+
+        Exec("UPDATE Trunks SET State = 'Alloc'");
+        Exec("UPDATE Alarms SET State = 'Stale'");
+        Exec("UPDATE TrunkSummary SET NumTrunks = NumTrunks + 10");
+        kept->RefreshRowValues();
+        read->RefreshRowValues();
+        EXPECT_EQ(cells(*kept), cells(*read));
+    }
 }
 
 TEST_F(ListKeysetTest, RowsOutsideTheListAreRefused) {

@@ -137,6 +137,8 @@ void CVorlinListView::OnInitialUpdate() {
         recordset_->m_strFilter = "0 = 1";
     }
     ListControlSetup setup;
+    // The rows the columns are fitted to come with the keys.
+    recordset_->SetRowsReadWithKeys(kFitRows);
     const bool opened = OpenListQuery(*recordset_, Query(), viewport()->width(), positions_, setup);
     recordset_->m_strFilter = filter;
     model_->SetRecordset(opened ? recordset_ : nullptr,
