@@ -109,16 +109,19 @@ const CLookupTotalsRS::Texts kRequestStateTotals = {
     "",
     true};
 
+// The trunks have no index on their state (it would slow every state the write-back stores):
+// counted once per state, they are scanned a few times, which costs less than sorting every
+// trunk into the groups of a GROUP BY. A state without trunks counts 0 either way.
 const CLookupTotalsRS::Texts kTrunkStateTotals = {
     "[TrunkStateTotals]",
     "[StateIndex]",
     "[State]",
-    "SELECT TrunkStates.StateIndex AS [StateIndex], Trunks.State AS [State], COUNT (*) AS "
-    "[Count] FROM Trunks, TrunkStates WHERE TrunkStates.State = Trunks.State GROUP BY "
-    "TrunkStates.StateIndex, Trunks.State ORDER BY TrunkStates.StateIndex ",
-    "SELECT TrunkStates.StateIndex AS [StateIndex], Trunks.State AS [State], COUNT (*) AS "
-    "[Count] FROM Trunks, TrunkStates WHERE TrunkStates.State = Trunks.State AND %s GROUP BY "
-    "TrunkStates.StateIndex, Trunks.State ORDER BY TrunkStates.StateIndex ",
+    "SELECT TrunkStates.StateIndex AS [StateIndex], TrunkStates.State AS [State], (SELECT "
+    "COUNT (*) FROM Trunks WHERE TrunkStates.State = Trunks.State) AS [Count] FROM TrunkStates "
+    "ORDER BY TrunkStates.StateIndex ",
+    "SELECT TrunkStates.StateIndex AS [StateIndex], TrunkStates.State AS [State], (SELECT "
+    "COUNT (*) FROM Trunks WHERE TrunkStates.State = Trunks.State AND %s) AS [Count] FROM "
+    "TrunkStates ORDER BY TrunkStates.StateIndex ",
     4,
     "",
     true};

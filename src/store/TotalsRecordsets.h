@@ -7,12 +7,13 @@
 
 namespace corvane {
 
-// The counts beside a list view: one GROUP BY or COUNT query over the list's table,
-// restricted by the list's filter text. Opened as dynasets; the default SQL names a query
-// the database does not hold, so each is always opened on the SQL it builds.
+// The counts beside a list view: one query of counts over the list's table (grouped, or a
+// count per row of a lookup table), restricted by the list's filter text. Opened as
+// dynasets; the default SQL names a query the database does not hold, so each is always
+// opened on the SQL it builds.
 
-// Counts per lookup index (state or test result): the shared part of the four GROUP BY
-// recordsets.
+// Counts per lookup index (state or test result): what the four recordsets of such counts
+// share.
 class CLookupTotalsRS : public CDaoRecordset {
 public:
     // Rebuilds the query for this filter text (empty: every row) and opens it. A database

@@ -51,6 +51,32 @@ TEST_F(TotalsRecordsetsTest, RequestsAndTrunksPerState) {
     EXPECT_EQ(trunks.GetTotal(-1), 0);
 }
 
+// A trunk counts under the state its text names in any letter case, and under none when no
+// state has its text; a state without trunks counts 0, and a filter counts only its trunks.
+TEST_F(TotalsRecordsetsTest, TrunksPerStateInAnyCaseAndWithAFilter) {
+    Exec("UPDATE Trunks SET State = 'maint' WHERE TrunkIndex = 1");
+    Exec("UPDATE Trunks SET State = 'Broken' WHERE TrunkIndex = 3");
+    struct Case {
+        std::string filter;
+        std::vector<long> totals;  // idle, allocated, in use, maintenance, then all
+    };
+    const Case cases[] = {
+        {"", {0, 0, 1, 2, 3}},
+        {"(Trunks.OOS = -1)", {0, 0, 1, 1, 2}},
+        {"(Trunks.End1IntercomIndex = 1)", {0, 0, 1, 1, 2}},
+        {"(Trunks.State = 'IMPOSSIBLE_STATE')", {0, 0, 0, 0, 0}},
+    };
+    CTrunkStatusRS rs(Db());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        rs.BuildQuery(c.filter);
+        rs.CountTotals();
+        EXPECT_EQ((std::vector<long>{rs.GetIdle(), rs.GetAllocated(), rs.GetInUse(),
+                                     rs.GetMaintenance(), rs.GetGrandTotal()}),
+                  c.totals);
+    }
+}
+
 TEST_F(TotalsRecordsetsTest, TestResultsCountUntestedAsZeroAndHaveNoGrandTotal) {
     Exec("UPDATE Trunks SET TestResult = ' ' WHERE TrunkIndex = 3");
     CTrunkResultsRS rs(Db());
