@@ -45,14 +45,6 @@ const CDiagLogSource& TreeLog() {
     return log;
 }
 
-// Intercom and layout items are the only siblings ever sorted, always among their own kind.
-class CTreeItem final : public QTreeWidgetItem {
-public:
-    bool operator<(const QTreeWidgetItem& other) const override {
-        return TreeTextLess(text(0).toStdString(), other.text(0).toStdString());
-    }
-};
-
 // Rows at least the tree's item height; the text of a label edit goes to the tree, never
 // straight into the item.
 class CTreeItemDelegate final : public QStyledItemDelegate {
@@ -126,23 +118,31 @@ ViewId CAllTreeView::IdOf(const QTreeWidgetItem* item) {
     return item != nullptr ? item->data(0, kIdRole).toInt() : 0;
 }
 
-QTreeWidgetItem* CAllTreeView::AddItem(QTreeWidgetItem* parent, const NavigationItem& item,
-                                       int at) {
-    auto* added = new CTreeItem;
-    added->setText(0, QString::fromStdString(item.text));
-    added->setData(0, kIdRole, item.id);
-    SetImage(added, item.image);
+QTreeWidgetItem* CAllTreeView::MakeItem(const NavigationItem& item) const {
+    auto* made = new CNavigationTreeItem(QString::fromStdString(item.text), item.id, item.image,
+                                         IconOf(item.image));
     const ViewIdParts parts = SplitViewId(item.id);
     if (parts.kind == ViewKind::GraphicalUsage && parts.index != 0) {
-        added->setFlags(added->flags() | Qt::ItemIsEditable);
+        made->setFlags(made->flags() | Qt::ItemIsEditable);
     }
+    if (!item.children.empty()) {
+        QList<QTreeWidgetItem*> children;
+        children.reserve(static_cast<qsizetype>(item.children.size()));
+        for (const NavigationItem& child : item.children) {
+            children.push_back(MakeItem(child));
+        }
+        made->addChildren(children);
+    }
+    return made;
+}
+
+QTreeWidgetItem* CAllTreeView::AddItem(QTreeWidgetItem* parent, const NavigationItem& item,
+                                       int at) {
+    QTreeWidgetItem* added = MakeItem(item);
     if (parent == nullptr) {
         addTopLevelItem(added);
     } else {
         parent->insertChild(at < 0 ? parent->childCount() : at, added);
-    }
-    for (const NavigationItem& child : item.children) {
-        AddItem(added, child);
     }
     return added;
 }
@@ -167,11 +167,15 @@ bool CAllTreeView::IsOnLabel(const QTreeWidgetItem* item, const QPoint& viewport
     return label.contains(viewportPos);
 }
 
+QIcon CAllTreeView::IconOf(int image) const {
+    return image >= 0 && static_cast<size_t>(image) < icons_.size()
+               ? icons_[static_cast<size_t>(image)]
+               : QIcon();
+}
+
 void CAllTreeView::SetImage(QTreeWidgetItem* item, int image) {
     item->setData(0, kImageRole, image);
-    item->setIcon(0, image >= 0 && static_cast<size_t>(image) < icons_.size()
-                         ? icons_[static_cast<size_t>(image)]
-                         : QIcon());
+    item->setIcon(0, IconOf(image));
 }
 
 void CAllTreeView::OnInitialUpdate(bool openSelected) {

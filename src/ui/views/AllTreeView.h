@@ -11,6 +11,7 @@
 #include "ui/VorlinTreeCtrl.h"
 #include "ui/views/ChildFrame.h"
 #include "ui/views/CommandTarget.h"
+#include "ui/views/NavigationTreeItem.h"
 #include "ui/views/ViewContext.h"
 
 namespace corvane {
@@ -32,8 +33,8 @@ class CAllTreeView final : public CVorlinTreeCtrl,
 public:
     static constexpr int kItemHeight = 24;
     // Item data: the view id, and the image's place in the shared image list.
-    static constexpr int kIdRole = Qt::UserRole;
-    static constexpr int kImageRole = Qt::UserRole + 1;
+    static constexpr int kIdRole = CNavigationTreeItem::kIdRole;
+    static constexpr int kImageRole = CNavigationTreeItem::kImageRole;
 
     CAllTreeView(const ViewContext& context, CChildFrame& frame, QWidget* parent);
     ~CAllTreeView() override;
@@ -80,12 +81,15 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    // The item with its children, in no tree yet.
+    QTreeWidgetItem* MakeItem(const NavigationItem& item) const;
     // The item with its children, at a place among the parent's children (-1: the end).
     QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, const NavigationItem& item, int at = -1);
     // Among the parent's children in text order.
     QTreeWidgetItem* AddSortedItem(QTreeWidgetItem* parent, const NavigationItem& item);
     // Whether a point of the viewport is on the item's icon or text.
     bool IsOnLabel(const QTreeWidgetItem* item, const QPoint& viewportPos) const;
+    QIcon IconOf(int image) const;
     void SetImage(QTreeWidgetItem* item, int image);
     void OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void SwitchFrameTo(ViewId id);

@@ -488,14 +488,18 @@ TEST(AllTreeView, FollowsTheIntercomsAndTheAlarmIndicationOfTheDocument) {
     EXPECT_EQ(tree->currentItem(), tree->IntercomsItem());
     EXPECT_TRUE(tree->IntercomsItem()->font(0).bold());
 
-    // Opening the alarms clears the indication; a lost matrix raises it again.
+    // Opening the alarms clears the indication; a lost matrix raises it again. The item's icon
+    // is its image's.
+    const auto shows = [&](int image) {
+        const QTreeWidgetItem* item = tree->AlarmsItem();
+        const QPixmap& expected = rig.resources.ImageList().at(static_cast<size_t>(image));
+        return item->data(0, CAllTreeView::kImageRole).toInt() == image &&
+               item->icon(0).pixmap(expected.size()).toImage() == expected.toImage();
+    };
     frame->SetViewKind(ViewKind::Alarms, nullptr);
-    EXPECT_EQ(tree->AlarmsItem()->data(0, CAllTreeView::kImageRole).toInt(), treeimage::kAlarms);
+    EXPECT_TRUE(shows(treeimage::kAlarms));
     rig.supervision.model.SetCommStatus(2, 0x05);
-    ASSERT_TRUE(rig.supervision.TickUntil([&] {
-        return tree->AlarmsItem()->data(0, CAllTreeView::kImageRole).toInt() ==
-               treeimage::kUnseenAlarms;
-    }));
+    ASSERT_TRUE(rig.supervision.TickUntil([&] { return shows(treeimage::kUnseenAlarms); }));
 }
 
 TEST(AllTreeView, TheIntercomsItemComesWithTheFirstIntercom) {
