@@ -267,6 +267,10 @@ TEST(ListViewBase, ScreenshotsOfTheRequestListAfterAFirstStartOnAFullNetwork) {
     const int column = ColumnTitled(list->Model(), "T Act");
     list->horizontalHeader()->sectionClicked(column);
     list->horizontalHeader()->sectionClicked(column);
+    // The arrow is read off the header as drawn: its column must be on screen, wherever the
+    // widths fitted to the first rows put it.
+    list->scrollTo(list->Model().index(0, column));
+    QCoreApplication::processEvents();
     EXPECT_EQ(SortArrowDirection(*list->horizontalHeader()), -1);
     rig.Screenshot("request-list-sorted-descending.png");
     // Later request lists of this program open unsorted again.
