@@ -115,6 +115,10 @@ CAllTreeView::~CAllTreeView() {
 }
 
 ViewId CAllTreeView::IdOf(const QTreeWidgetItem* item) {
+    // A search for an id asks this of thousands of items.
+    if (item != nullptr && item->type() == CNavigationTreeItem::kType) {
+        return static_cast<const CNavigationTreeItem*>(item)->Id();
+    }
     return item != nullptr ? item->data(0, kIdRole).toInt() : 0;
 }
 
@@ -209,9 +213,10 @@ void CAllTreeView::OnInitialUpdate(bool openSelected) {
 }
 
 QTreeWidgetItem* CAllTreeView::FindItem(QTreeWidgetItem* start, ViewId id) const {
+    const FindCallback hasId = [id](const CVorlinTreeCtrl&, QTreeWidgetItem* item,
+                                    const QVariant&) { return IdOf(item) == id; };
     for (QTreeWidgetItem* item = start; item != nullptr;) {
-        if (QTreeWidgetItem* found =
-                FindItem(item, ItemDataEquals, id, kDepthFirst | kFirstMatch)) {
+        if (QTreeWidgetItem* found = FindItem(item, hasId, {}, kDepthFirst | kFirstMatch)) {
             return found;
         }
         QTreeWidgetItem* parent = item->parent();

@@ -6,7 +6,7 @@ namespace corvane {
 
 CNavigationTreeItem::CNavigationTreeItem(const QString& text, ViewId id, int image,
                                          const QIcon& icon)
-    : id_(id), image_(image), icon_(icon) {
+    : QTreeWidgetItem(kType), id_(id), image_(image), icon_(icon) {
     setText(0, text);
 }
 
@@ -27,12 +27,14 @@ QVariant CNavigationTreeItem::data(int column, int role) const {
 }
 
 void CNavigationTreeItem::setData(int column, int role, const QVariant& value) {
+    if (column == 0 && role == kIdRole) {
+        id_ = value.toInt();
+        emitDataChanged();
+        return;
+    }
     QVariant* member = nullptr;
     if (column == 0) {
-        member = role == kIdRole              ? &id_
-                 : role == kImageRole         ? &image_
-                 : role == Qt::DecorationRole ? &icon_
-                                              : nullptr;
+        member = role == kImageRole ? &image_ : role == Qt::DecorationRole ? &icon_ : nullptr;
     }
     if (member == nullptr) {
         QTreeWidgetItem::setData(column, role, value);

@@ -19,14 +19,20 @@ public:
     static constexpr int kIdRole = Qt::UserRole;
     static constexpr int kImageRole = Qt::UserRole + 1;
 
+    // The item type these items carry.
+    static constexpr int kType = QTreeWidgetItem::UserType;
+
     CNavigationTreeItem(const QString& text, ViewId id, int image, const QIcon& icon);
+
+    // The view id, without going through a variant.
+    ViewId Id() const { return id_; }
 
     QVariant data(int column, int role) const override;
     void setData(int column, int role, const QVariant& value) override;
     bool operator<(const QTreeWidgetItem& other) const override;
 
 private:
-    QVariant id_;
+    ViewId id_;
     QVariant image_;
     QVariant icon_;
 };
