@@ -81,6 +81,9 @@ void CDaoDatabase::FinalizeCache() {
 }
 
 void CDaoDatabase::Close() {
+    checkedTransaction_ = false;
+    dataVersion_ = -1;
+    stamps_.AnyTableChanged();
     if (db_ == nullptr) {
         return;
     }
@@ -181,14 +184,34 @@ void CDaoDatabase::Execute(const std::string& sql, const std::vector<DaoValue>& 
 }
 
 void CDaoDatabase::BeginTrans() {
-    Execute("BEGIN IMMEDIATE");
+    checkedTransaction_ = false;
+    DaoStatement begin = Prepare("BEGIN IMMEDIATE", true);
+    begin.WritesNoRows();  // it takes the write lock
+    begin.Step();
+    try {
+        // Changes with every commit of another connection (never with this one's own).
+        DaoStatement version = Prepare("PRAGMA data_version", true);
+        version.Step();
+        const int64_t now = version.ColumnInteger(0);
+        if (now != dataVersion_) {
+            stamps_.AnyTableChanged();
+            dataVersion_ = now;
+        }
+    } catch (const CDaoException&) {
+        Rollback();
+        throw;
+    }
+    checkedTransaction_ = true;
 }
 
 void CDaoDatabase::CommitTrans() {
+    checkedTransaction_ = false;
     Execute("COMMIT");
 }
 
 void CDaoDatabase::Rollback() {
+    checkedTransaction_ = false;
+    stamps_.AnyTableChanged();
     if (InTransaction()) {
         Execute("ROLLBACK");
     }
@@ -196,6 +219,10 @@ void CDaoDatabase::Rollback() {
 
 bool CDaoDatabase::InTransaction() const {
     return db_ != nullptr && sqlite3_get_autocommit(db_) == 0;
+}
+
+bool CDaoDatabase::InCheckedTransaction() const {
+    return checkedTransaction_ && InTransaction();
 }
 
 std::vector<DaoColumnInfo> CDaoDatabase::GetTableColumns(const std::string& table) {

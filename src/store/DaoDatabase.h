@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "store/DaoChangeStamps.h"
 #include "store/DaoStatement.h"
 #include "store/DaoValue.h"
 #include "store/DatabaseFiles.h"
@@ -90,6 +91,11 @@ public:
     void CommitTrans();
     void Rollback();
     bool InTransaction() const;
+    // Inside a transaction begun by BeginTrans, which holds the write lock and noted any
+    // commit of another connection since the last one: no row changes meanwhile but by this
+    // connection, whose writes the stamps count.
+    bool InCheckedTransaction() const;
+    DaoChangeStamps& Stamps() { return stamps_; }
 
     // Empty when there is no such table.
     std::vector<DaoColumnInfo> GetTableColumns(const std::string& table);
@@ -122,6 +128,9 @@ private:
     long recordsAffected_ = 0;
     std::chrono::milliseconds busyTimeout_ = kBusyTimeout;
     uint64_t generation_ = 1;
+    DaoChangeStamps stamps_;
+    int64_t dataVersion_ = -1;  // as the last BeginTrans read it
+    bool checkedTransaction_ = false;
     std::unordered_map<std::string, std::unique_ptr<DaoStatementSlot>> cache_;
     std::unique_ptr<CWalCheckpointer> checkpointer_;
 };

@@ -173,6 +173,23 @@ DaoValue FieldValue(const CDaoFieldExchange::FieldRef& field) {
         field);
 }
 
+bool FieldIsOfKind(const CDaoFieldExchange::FieldRef& field, DaoType column) {
+    return std::visit(
+        [&](auto* f) {
+            using Field = std::remove_pointer_t<decltype(f)>;
+            if constexpr (std::is_same_v<Field, DaoText>) {
+                return column == DaoType::Text;
+            } else if constexpr (std::is_same_v<Field, DaoDate>) {
+                return column == DaoType::Date;
+            } else if constexpr (std::is_same_v<Field, DaoBool>) {
+                return column == DaoType::Boolean;
+            } else {
+                return column == DaoType::Integer || column == DaoType::Long;
+            }
+        },
+        field);
+}
+
 bool FieldIsAssigned(const CDaoFieldExchange::FieldRef& field) {
     return std::visit([](auto* f) { return f->IsAssigned(); }, field);
 }

@@ -39,6 +39,10 @@ void BindFieldToWrite(DaoStatement& stmt, int index, const CDaoFieldExchange::Fi
 // The member's current value, for unbound reading.
 DaoValue FieldValue(const CDaoFieldExchange::FieldRef& field);
 
+// Whether the member is of the column's kind (text, date, boolean or number), so that a
+// value written reads back as the same value; another ("012" into a number column) may not.
+bool FieldIsOfKind(const CDaoFieldExchange::FieldRef& field, DaoType column);
+
 bool FieldIsAssigned(const CDaoFieldExchange::FieldRef& field);
 bool FieldIsChangedSinceEdit(const CDaoFieldExchange::FieldRef& field);
 void FieldBeginEdit(const CDaoFieldExchange::FieldRef& field);

@@ -68,8 +68,10 @@ void CDaoRecordset::Open(DaoOpenType type, const std::string& sql,
     if (bindings_.size() > 64) {
         Throw("A recordset binds at most 64 columns.", SQLITE_MISUSE);
     }
+    tableStamp_ = nullptr;
     if (!table_.empty()) {
         Bind(table_);
+        tableStamp_ = &db_.Stamps().Table(table_);
     }
     generation_ = db_.Generation();
     open_ = true;
@@ -260,7 +262,10 @@ CDaoRecordset::Bookmark CDaoRecordset::WriteRow() {
     if (mode_ == EditMode::Edit) {
         stmt.BindInteger(at, current);
     }
+    stmt.WritesRowsOf(*tableStamp_);
+    const bool valuesWereCurrent = remembered_.ValuesCurrent();
     stmt.Step();
+    remembered_.OwnWriteDone(valuesWereCurrent);
     // The members hold what the row holds now.
     for (auto& [field, text] : cut) {
         field->Load(std::move(text));
@@ -271,8 +276,21 @@ CDaoRecordset::Bookmark CDaoRecordset::WriteRow() {
                 keyChanged_ = true;
             }
         }
+        NoteRowWritten(columns);
     }
     return mode_ == EditMode::AddNew ? db_.LastInsertRowId() : current;
+}
+
+void CDaoRecordset::NoteRowWritten(uint64_t columns) {
+    if (!RemembersRows() || !key_.front().IsInteger()) {
+        return;
+    }
+    const int64_t key = key_.front().AsInteger();
+    if (keyChanged_) {
+        remembered_.Forget(key);  // the row is sought by its new key from now on
+    } else {
+        remembered_.Wrote(key, columns);
+    }
 }
 
 void CDaoRecordset::Update() {
@@ -321,7 +339,13 @@ void CDaoRecordset::Delete() {
     DaoStatement stmt =
         db_.Prepare("DELETE FROM " + QuoteIdentifier(table_) + " WHERE rowid = ?", true);
     stmt.BindInteger(1, rowid);
+    stmt.WritesRowsOf(*tableStamp_);
+    const bool valuesWereCurrent = remembered_.ValuesCurrent();
     stmt.Step();
+    remembered_.OwnWriteDone(valuesWereCurrent);
+    if (type_ == DaoOpenType::Table && RemembersRows() && key_.front().IsInteger()) {
+        remembered_.Forget(key_.front().AsInteger());
+    }
     gone_ = true;
     if (type_ == DaoOpenType::Dynaset) {
         rows_.erase(rows_.begin() + row_);

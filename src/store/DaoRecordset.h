@@ -8,6 +8,7 @@
 
 #include "store/DaoDatabase.h"
 #include "store/DaoField.h"
+#include "store/DaoRememberedRows.h"
 #include "store/DaoValue.h"
 
 namespace corvane {
@@ -53,6 +54,11 @@ public:
         return SeekKey(values);
     }
     bool SeekKey(std::span<const DaoValue> key);
+    // Table recordsets sought again and again by a key of one integer column: the values of
+    // each row sought are kept, and a seek of that key reads the row again only when a
+    // write other than this recordset's own may have changed it since (another recordset's,
+    // an SQL statement's, another connection's, a rollback) or outside a transaction.
+    void KeepRowValues();
 
     void MoveFirst();
     void MoveLast();
@@ -147,7 +153,8 @@ private:
     std::vector<DaoValue> KeyArguments() const;
     void TableMove(bool forward, bool fromEdge);
     bool RemembersRows() const;
-    bool SeekRememberedRow(std::span<const DaoValue> key);
+    bool SeekRememberedRow(int64_t key);
+    bool ValuesReadBackAsWritten() const;
     void ReloadCurrent();
 
     // Dynaset (DaoDynaset.cpp)
@@ -161,6 +168,7 @@ private:
 
     // Writing (DaoRecordset.cpp)
     Bookmark WriteRow();
+    void NoteRowWritten(uint64_t columns);
     CachedSql& UpdateSql(uint64_t columns);
     CachedSql& InsertSql(uint64_t columns);
     DaoStatement Statement(CachedSql& sql) const;
@@ -193,8 +201,10 @@ private:
     CachedSql sqlFirst_, sqlLast_, sqlNext_, sqlPrev_, sqlRow_;
     mutable CachedSql sqlCount_;
     std::unordered_map<size_t, CachedSql> sqlSeek_;
-    // The rowid of each integer key sought so far, on a unique one-column index.
-    std::unordered_map<int64_t, Bookmark> rowOfKey_;
+    // The rows sought so far by an integer key, on a unique one-column index.
+    CDaoRememberedRows remembered_;
+    bool keepRowValues_ = false;
+    DaoTableStamp* tableStamp_ = nullptr;  // when the source is a table
     std::vector<bool> bindingIsKey_;
 
     // Dynaset rows; a keyset reads a row's values when first asked for after a refresh.

@@ -4,16 +4,22 @@
 
 #include <cstring>
 
+#include "store/DaoChangeStamps.h"
 #include "store/DaoDatabase.h"
 #include "store/DaoException.h"
 
 namespace corvane {
 
-DaoStatement::DaoStatement(const CDaoDatabase& db, sqlite3_stmt* stmt, bool* busy)
-    : db_(&db), stmt_(stmt), busy_(busy) {}
+DaoStatement::DaoStatement(CDaoDatabase& db, sqlite3_stmt* stmt, bool* busy)
+    : db_(&db), stamps_(&db.Stamps()), stmt_(stmt), busy_(busy) {}
 
 DaoStatement::DaoStatement(DaoStatement&& other) noexcept
-    : db_(other.db_), stmt_(other.stmt_), busy_(other.busy_) {
+    : db_(other.db_),
+      stamps_(other.stamps_),
+      rowsOf_(other.rowsOf_),
+      writesNoRows_(other.writesNoRows_),
+      stmt_(other.stmt_),
+      busy_(other.busy_) {
     other.stmt_ = nullptr;
     other.busy_ = nullptr;
 }
@@ -77,6 +83,14 @@ void DaoStatement::BindTextUncopied(int index, std::string_view text) {
 }
 
 bool DaoStatement::Step() {
+    // Counted before the step, since a write that fails may have changed rows all the same.
+    if (!writesNoRows_ && sqlite3_stmt_readonly(stmt_) == 0) {
+        if (rowsOf_ != nullptr) {
+            ++rowsOf_->writes;
+        } else {
+            stamps_->AnyTableChanged();
+        }
+    }
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
         return true;
@@ -84,6 +98,8 @@ bool DaoStatement::Step() {
     if (rc == SQLITE_DONE) {
         return false;
     }
+    // The engine may have rolled back the whole transaction.
+    stamps_->AnyTableChanged();
     // The statement's own error text is the engine's description of what failed.
     const int code = sqlite3_extended_errcode(sqlite3_db_handle(stmt_));
     const std::string text = sqlite3_errmsg(sqlite3_db_handle(stmt_));

@@ -12,12 +12,14 @@ struct sqlite3_stmt;
 namespace corvane {
 
 class CDaoDatabase;
+class DaoChangeStamps;
+struct DaoTableStamp;
 
 // One prepared statement in use. A cached statement goes back to its database's cache,
 // reset, when this handle ends; an uncached one is finalized.
 class DaoStatement {
 public:
-    DaoStatement(const CDaoDatabase& db, sqlite3_stmt* stmt, bool* busy);
+    DaoStatement(CDaoDatabase& db, sqlite3_stmt* stmt, bool* busy);
     ~DaoStatement();
     DaoStatement(DaoStatement&& other) noexcept;
     DaoStatement(const DaoStatement&) = delete;
@@ -31,6 +33,11 @@ public:
     void BindText(int index, std::string_view text);
     // The text must stay unchanged until the statement is reset.
     void BindTextUncopied(int index, std::string_view text);
+
+    // The statement writes rows of this table only, and its caller keeps track of which;
+    // any other statement that writes counts as a change of every table.
+    void WritesRowsOf(DaoTableStamp& table) { rowsOf_ = &table; }
+    void WritesNoRows() { writesNoRows_ = true; }
 
     // True with a row, false when done; an engine failure throws CDaoException.
     bool Step();
@@ -47,6 +54,9 @@ public:
 
 private:
     const CDaoDatabase* db_;
+    DaoChangeStamps* stamps_;
+    DaoTableStamp* rowsOf_ = nullptr;
+    bool writesNoRows_ = false;
     sqlite3_stmt* stmt_;
     bool* busy_;  // the cache's in-use mark; null for an uncached statement
 };

@@ -116,7 +116,12 @@ void CDaoRecordset::BuildTableStatements() {
     sqlRow_.sql = selectList_ + " WHERE rowid = ?";
     sqlCount_.sql = "SELECT count(*) FROM " + QuoteIdentifier(table_) + onlyIndexed;
     sqlSeek_.clear();
-    rowOfKey_.clear();
+    std::vector<CDaoFieldExchange::FieldRef> fields;
+    for (const auto& b : bindings_) {
+        fields.push_back(b.bound.field);
+    }
+    remembered_.Start(db_.Stamps(), *tableStamp_, std::move(fields),
+                      keepRowValues_ && ValuesReadBackAsWritten());
     bindingIsKey_.assign(bindings_.size(), false);
     for (size_t i = 0; i < bindings_.size(); ++i) {
         for (const auto& key : keyColumns_) {
@@ -192,7 +197,8 @@ bool CDaoRecordset::SeekKey(std::span<const DaoValue> key) {
         Throw("Invalid argument: the key does not fit the current index.", SQLITE_RANGE);
     }
     mode_ = EditMode::None;
-    if (SeekRememberedRow(key)) {
+    const bool remembered = RemembersRows() && key.front().IsInteger();
+    if (remembered && SeekRememberedRow(key.front().AsInteger())) {
         return true;
     }
     CachedSql& cached = sqlSeek_[key.size()];
@@ -212,8 +218,8 @@ bool CDaoRecordset::SeekKey(std::span<const DaoValue> key) {
         sql += " ORDER BY " + order + (keyUnique_ ? "" : ", rowid") + " LIMIT 1";
     }
     if (FetchTable(cached, key)) {
-        if (RemembersRows() && key.front().IsInteger()) {
-            rowOfKey_[key.front().AsInteger()] = rowid_;
+        if (remembered) {
+            remembered_.Keep(key.front().AsInteger(), rowid_);
         }
         return true;
     }
@@ -223,24 +229,50 @@ bool CDaoRecordset::SeekKey(std::span<const DaoValue> key) {
 }
 
 bool CDaoRecordset::RemembersRows() const {
-    return keyUnique_ && !keyIsRowid_ && keyColumns_.size() == 1 && indexCondition_.empty();
+    // A rowid key is found at once without remembering its row, but for the row's values.
+    return keyUnique_ && keyColumns_.size() == 1 && indexCondition_.empty() &&
+           (!keyIsRowid_ || remembered_.KeepsValues());
 }
 
-bool CDaoRecordset::SeekRememberedRow(std::span<const DaoValue> key) {
-    // A row read by its rowid skips the walk down the key's index; the row read must still
-    // have that key, since it may have been deleted or its key changed meanwhile.
-    if (!RemembersRows() || !key.front().IsInteger()) {
-        return false;
+bool CDaoRecordset::ValuesReadBackAsWritten() const {
+    for (const auto& b : bindings_) {
+        if (!b.column.known || !FieldIsOfKind(b.bound.field, b.column.type)) {
+            return false;
+        }
     }
-    const auto row = rowOfKey_.find(key.front().AsInteger());
-    if (row == rowOfKey_.end()) {
-        return false;
+    return true;
+}
+
+void CDaoRecordset::KeepRowValues() {
+    keepRowValues_ = true;
+    if (IsOpen() && type_ == DaoOpenType::Table) {
+        remembered_.KeepValues(ValuesReadBackAsWritten());
     }
-    const DaoValue rowid(static_cast<long long>(row->second));
-    if (FetchTable(sqlRow_, {&rowid, 1}) && key_.front() == key.front()) {
+}
+
+bool CDaoRecordset::SeekRememberedRow(int64_t key) {
+    // Only a transaction that holds the write lock keeps other connections from changing rows.
+    if (db_.InCheckedTransaction() && remembered_.LoadValues(key, rowid_)) {
+        key_.assign(1, DaoValue(static_cast<long long>(key)));
+        bof_ = eof_ = gone_ = false;
         return true;
     }
-    rowOfKey_.erase(row);
+    if (keyIsRowid_) {
+        return false;  // the seek by the key reads by the rowid already
+    }
+    // A row read by its rowid skips the walk down the key's index; the row read must still
+    // have that key, since it may have been deleted or its key changed meanwhile.
+    const Bookmark rowid = remembered_.RowidOf(key);
+    if (rowid == 0) {
+        return false;
+    }
+    const DaoValue byRowid(static_cast<long long>(rowid));
+    if (FetchTable(sqlRow_, {&byRowid, 1}) &&
+        key_.front() == DaoValue(static_cast<long long>(key))) {
+        remembered_.Keep(key, rowid_);
+        return true;
+    }
+    remembered_.Forget(key);
     return false;
 }
 

@@ -106,6 +106,11 @@ bool CVorlinDatabase::OpenDatabase() {
         pendingNotifications_->Open(DaoOpenType::Dynaset);
         requests_ = OpenTable<CRequestsRS>(*db_);
         requestUpdates_ = OpenTable<CRequests2RS>(*db_);
+        // The write-back seeks these rows on every tick.
+        for (CDaoRecordset* rs : std::initializer_list<CDaoRecordset*>{
+                 intercoms_.get(), trunkStates_.get(), requests_.get(), requestUpdates_.get()}) {
+            rs->KeepRowValues();
+        }
         RunRequestStartupPass();
         return true;
     } catch (const CDaoException& e) {

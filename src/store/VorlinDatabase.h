@@ -118,7 +118,6 @@ private:
                          const CDiagLogSource& trunkTestLog);
     bool BuildSchema();
     void OfferCompaction();
-    void OpenRecordsets();
     void FillLookupTables();
     void UpgradeIntercoms();
     // The indexes the list views' joins read by; a file without them gets them.

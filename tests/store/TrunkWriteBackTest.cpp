@@ -55,6 +55,19 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{false, 3, hint::kTrunksEdited | hint::kSummaryEdited, "Maint"},
         StateCase{false, 0, 0, "Idle"}));
 
+TEST_F(WriteBackTest, AStateAnotherProgramWroteIsWrittenOverByTheNextReport) {
+    DefineTrunks(1);
+    doc->SetTrunkState(1, 2, true);
+    Tick();
+    ASSERT_EQ(TrunkState(1), "In Use");
+    raw.Exec("UPDATE Trunks SET State = 'Maint' WHERE TrunkIndex = 1");
+    // Reported away and back before the next tick: the model's state is the one last written.
+    doc->SetTrunkState(1, 0, true);
+    doc->SetTrunkState(1, 2, true);
+    Tick();
+    EXPECT_EQ(TrunkState(1), "In Use");
+}
+
 TEST_F(WriteBackTest, UndefinedTrunkWithoutRowBecomesAbsent) {
     doc->SetTrunkDefinition(testing::TrunkBetween(5, 1, 1, 2, 1), true);
     doc->UndefineTrunk(4);  // 0-based
