@@ -3,6 +3,9 @@
 // reads only the keys when requeried, and a row's values by its key when they are asked for.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <span>
+
 #include "store/DaoException.h"
 #include "store/DaoFieldIo.h"
 #include "store/DaoRecordset.h"
@@ -18,6 +21,20 @@ std::vector<DaoValue> ColumnValues(const DaoStatement& stmt) {
         values.push_back(stmt.ColumnValue(c));
     }
     return values;
+}
+
+// The query with only its key column, when the column's name tells it apart from the others;
+// empty otherwise. The rows, their order and their keys stay the query's, but the engine
+// leaves out the other columns, whose texts make up most of a list query's work.
+std::string KeysOnly(const std::string& sql, const std::vector<std::string>& names, int keyField) {
+    const std::string& key = names[static_cast<size_t>(keyField)];
+    for (size_t c = 0; c < names.size(); ++c) {
+        if (static_cast<int>(c) != keyField &&
+            sqlite3_stricmp(names[c].c_str(), key.c_str()) == 0) {
+            return {};
+        }
+    }
+    return "SELECT " + QuoteIdentifier(key) + " FROM (" + sql + ")";
 }
 
 }  // namespace
@@ -79,44 +96,70 @@ void CDaoRecordset::RunDynaset() {
 }
 
 void CDaoRecordset::RunKeyset(const std::string& sql) {
-    DaoStatement stmt = db_.Prepare(sql, false);
+    std::vector<std::string> names;
+    std::string keysOnly;
+    {
+        const DaoStatement query = db_.Prepare(sql, false);
+        if (rowKey_.field >= query.ColumnCount()) {
+            throw CDaoException("The key column is not in the query.", SQLITE_RANGE);
+        }
+        for (int c = 0; c < query.ColumnCount(); ++c) {
+            names.push_back(query.ColumnName(c));
+        }
+        keysOnly = KeysOnly(sql, names, rowKey_.field);
+    }
+    DaoStatement stmt = db_.Prepare(keysOnly.empty() ? sql : keysOnly, false);
+    const int keyColumn = keysOnly.empty() ? rowKey_.field : 0;
     for (size_t i = 0; i < params_.size(); ++i) {
         stmt.Bind(static_cast<int>(i + 1), params_[i]);
     }
-    if (rowKey_.field >= stmt.ColumnCount()) {
-        throw CDaoException("The key column is not in the query.", SQLITE_RANGE);
-    }
-    std::vector<std::string> names;
-    for (int c = 0; c < stmt.ColumnCount(); ++c) {
-        names.push_back(stmt.ColumnName(c));
-    }
-    // The by-key read below takes the first row of a key, the same row only while keys are
-    // unique.
-    const size_t keep = rowKey_.withinFilter && m_strFilter.empty() ? 0 : rowsReadWithKeys_;
-    std::vector<std::vector<DaoValue>> first;
     std::vector<DaoValue> keys;
     while (stmt.Step()) {
-        if (keys.size() < keep) {
-            first.push_back(ColumnValues(stmt));
+        keys.push_back(stmt.ColumnValue(keyColumn));
+    }
+    // The rows of a key, or of keys, with the filter where the key needs it.
+    const auto byKey = [this](const std::string& keyCondition) {
+        std::string where = rowKey_.expression + keyCondition;
+        if (rowKey_.withinFilter && !m_strFilter.empty()) {
+            where = "(" + m_strFilter + ") AND " + where;
         }
-        keys.push_back(stmt.ColumnValue(rowKey_.field));
-    }
-    std::string byKey = rowKey_.expression + " = ?";
-    if (rowKey_.withinFilter && !m_strFilter.empty()) {
-        byKey = "(" + m_strFilter + ") AND " + byKey;
-    }
-    byKey = ApplyFilterAndSort(source_, byKey, "");
-    if (byKey != sqlByKey_.sql) {
-        sqlByKey_ = {std::move(byKey), nullptr};
+        return ApplyFilterAndSort(source_, where, "");
+    };
+    std::string oneKey = byKey(" = ?");
+    if (oneKey != sqlByKey_.sql) {
+        sqlByKey_ = {std::move(oneKey), nullptr};
     }
     columnNames_ = std::move(names);
     keys_ = std::move(keys);
     rows_.assign(keys_.size(), {});
     rowStamps_.assign(keys_.size(), 0);
     ++valuesStamp_;
-    for (size_t row = 0; row < first.size(); ++row) {
-        rows_[row] = std::move(first[row]);
-        rowStamps_[row] = valuesStamp_;
+    // The first rows in one statement, which spares a list the statement per row it shows
+    // first. A read by the key takes the first row of a key, the same row only while keys
+    // are unique: without them, each row is read by its key when asked for.
+    const size_t first =
+        rowKey_.withinFilter && m_strFilter.empty() ? 0 : std::min(rowsReadWithKeys_, keys_.size());
+    if (first > 0) {
+        std::string in = " IN (?";
+        for (size_t i = 1; i < first; ++i) {
+            in += ", ?";
+        }
+        DaoStatement rows = db_.Prepare(byKey(in + ")"), false);
+        for (size_t i = 0; i < params_.size(); ++i) {
+            rows.Bind(static_cast<int>(i + 1), params_[i]);
+        }
+        for (size_t i = 0; i < first; ++i) {
+            rows.Bind(static_cast<int>(params_.size() + i + 1), keys_[i]);
+        }
+        const auto firstKeys = std::span(keys_).first(first);
+        while (rows.Step() && rows.ColumnCount() == static_cast<int>(columnNames_.size())) {
+            const auto at = std::ranges::find(firstKeys, rows.ColumnValue(rowKey_.field));
+            const size_t row = static_cast<size_t>(at - firstKeys.begin());
+            if (at != firstKeys.end() && rowStamps_[row] != valuesStamp_) {
+                rows_[row] = ColumnValues(rows);
+                rowStamps_[row] = valuesStamp_;
+            }
+        }
     }
     DynasetMoveTo(0);
 }

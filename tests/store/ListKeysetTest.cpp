@@ -21,9 +21,21 @@ protected:
     void Open(CListRecordset& rs, const ListQuery& query) {
         ASSERT_TRUE(OpenListQuery(rs, query, 720, positions, setup)) << Errors();
     }
-    static std::string Cell(const CListRecordset& rs, long row, int field) {
+    static std::string Cell(const CDaoRecordset& rs, long row, int field) {
         const DaoValue v = rs.GetRowValue(row, field);
         return v.IsNull() ? "NULL" : v.ToText();
+    }
+    // Every cell of every row, as the list reads them.
+    static std::vector<Texts> Cells(const CDaoRecordset& rs) {
+        std::vector<Texts> rows;
+        for (long r = 0; r < static_cast<long>(rs.GetRecordCount()); ++r) {
+            Texts row;
+            for (int f = 0; f < rs.GetFieldCount(); ++f) {
+                row.push_back(Cell(rs, r, f));
+            }
+            rows.push_back(std::move(row));
+        }
+        return rows;
     }
     static Texts ColumnOf(const CListRecordset& rs, int field) {
         Texts out;
@@ -113,17 +125,6 @@ TEST_F(ListKeysetTest, RowsReadWithTheirKeysShowWhatTheirKeyReads) {
         {[this] { return std::make_unique<CSummaryListRecordset>(Db()); }, SummaryListQuery(), "",
          "(FromIntercomIndex = 1)"},
     };
-    const auto cells = [](const CListRecordset& rs) {
-        std::vector<Texts> rows;
-        for (long r = 0; r < static_cast<long>(rs.GetRecordCount()); ++r) {
-            Texts row;
-            for (int f = 0; f < rs.GetFieldCount(); ++f) {
-                row.push_back(Cell(rs, r, f));
-            }
-            rows.push_back(std::move(row));
-        }
-        return rows;
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query.sql.substr(0, 40) + " / " + c.filter);
         const std::unique_ptr<CListRecordset> kept = c.make();
@@ -138,14 +139,69 @@ TEST_F(ListKeysetTest, RowsReadWithTheirKeysShowWhatTheirKeyReads) {
             rs->Requery();
         }
         ASSERT_GT(read->GetRecordCount(), 1);
-        EXPECT_EQ(cells(*kept), cells(*read));
+        EXPECT_EQ(Cells(*kept), Cells(*read));
 
         Exec("UPDATE Trunks SET State = 'Alloc'");
         Exec("UPDATE Alarms SET State = 'Stale'");
         Exec("UPDATE TrunkSummary SET NumTrunks = NumTrunks + 10");
         kept->RefreshRowValues();
         read->RefreshRowValues();
-        EXPECT_EQ(cells(*kept), cells(*read));
+        EXPECT_EQ(Cells(*kept), Cells(*read));
+    }
+}
+
+// A keyset reads its keys by its key column alone where the column's name is its own, and by
+// its whole query where another column has that name too: either way its rows, their order and
+// their values are those of the query run whole, in any sort and with any filter.
+TEST_F(ListKeysetTest, RowsOrderAndValuesAreThoseOfTheWholeQuery) {
+    struct Case {
+        std::function<std::unique_ptr<CDaoRecordset>()> open;  // an open keyset
+        std::string sql;
+        std::string sort;
+        std::string filter;
+    };
+    const auto list = [this](std::unique_ptr<CListRecordset> rs, const ListQuery& query) {
+        Open(*rs, query);
+        return std::unique_ptr<CDaoRecordset>(std::move(rs));
+    };
+    // The key is the second of two columns of one name.
+    const std::string namesRepeat = "SELECT State AS 'TRUNK', TrunkIndex AS 'Trunk' FROM Trunks";
+    const Case cases[] = {
+        {[&] { return list(std::make_unique<CTrunkListRecordset>(Db()), TrunkListQuery()); },
+         TrunkListQuery().sql, "2 ASC, Trunks.TrunkIndex", ""},
+        {[&] { return list(std::make_unique<CTrunkListRecordset>(Db()), TrunkListQuery()); },
+         TrunkListQuery().sql, "22 DESC, Trunks.TrunkIndex", "(Trunks.OOS = 0)"},
+        {[&] { return list(std::make_unique<CRequestListRecordset>(Db()), RequestListQuery()); },
+         RequestListQuery().sql, "2 DESC, Requests.RequestID", ""},
+        {[&] { return list(std::make_unique<CAlphaListRecordset>(Db()), AlphaListQuery()); },
+         AlphaListQuery().sql, "5 ASC, AsgnKey", ""},
+        {[&] { return list(std::make_unique<CAlarmListRecordset>(Db()), AlarmListQuery()); },
+         AlarmListQuery().sql, "2 ASC, Alarms.AlarmID", "(State <> 'Stale')"},
+        {[&] { return list(std::make_unique<CSummaryListRecordset>(Db()), SummaryListQuery()); },
+         SummaryListQuery().sql, "3 DESC, TrunkSummary.ToIntercomIndex", "(FromIntercomIndex = 0)"},
+        {[&] {
+             auto rs = std::make_unique<CDaoRecordset>(Db());
+             rs->SetRowKey(1, "TrunkIndex", false);
+             rs->Open(DaoOpenType::Dynaset, namesRepeat);
+             return rs;
+         },
+         namesRepeat, "1 DESC, TrunkIndex", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql.substr(0, 40) + " / " + c.sort + " / " + c.filter);
+        const std::unique_ptr<CDaoRecordset> keyset = c.open();
+        keyset->SetRowsReadWithKeys(2);
+        keyset->m_strFilter = c.filter;
+        keyset->m_strSort = c.sort;
+        keyset->Requery();
+        CDaoRecordset whole(Db());
+        whole.m_strFilter = c.filter;
+        whole.m_strSort = c.sort;
+        whole.Open(DaoOpenType::Dynaset, c.sql);
+        const std::vector<Texts> expected = Rows(whole);
+        ASSERT_GT(expected.size(), 1u);
+        ASSERT_TRUE(keyset->IsKeyset());
+        EXPECT_EQ(Cells(*keyset), expected);
     }
 }
 
