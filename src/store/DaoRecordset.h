@@ -92,9 +92,9 @@ public:
     // among the rows that pass the filter. Set before Open; keyset rows are never updatable.
     void SetRowKey(int keyField, std::string keyExpression, bool keyWithinFilter);
     bool IsKeyset() const { return rowKey_.field >= 0; }
-    // Keysets: each requery keeps the values of its first rows as it reads their keys, which
-    // spares a list the statement per row it shows first. Where the key is unique only within
-    // the filter, rows are read by their key all the same while there is no filter.
+    // Keysets: each requery reads the values of its first rows in one statement by their keys,
+    // which spares a list the statement per row it shows first. Where the key is unique only
+    // within the filter, rows are read by their key one by one while there is no filter.
     void SetRowsReadWithKeys(size_t rows) { rowsReadWithKeys_ = rows; }
     // Keysets: the values read so far are read again when next asked for.
     void RefreshRowValues();
