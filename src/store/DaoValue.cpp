@@ -40,18 +40,34 @@ struct HourCache {
     bool valid = false;
 };
 
-bool LocalToTime(int year, int month, int day, int hour, int minute, int second, std::time_t& out) {
-    thread_local HourCache cache;
-    if (!(cache.valid && cache.year == year && cache.month == month && cache.day == day &&
-          cache.hour == hour)) {
+// The start of a local hour. An hour that comes twice (a backward shift) starts at its first
+// coming, whatever was converted before: mktime's own guess follows its previous call.
+bool LocalHourStart(int year, int month, int day, int hour, std::time_t& start) {
+    bool found = false;
+    for (const int dst : {1, 0}) {
         std::tm tm{};
         tm.tm_year = year - 1900;
         tm.tm_mon = month - 1;
         tm.tm_mday = day;
         tm.tm_hour = hour;
-        tm.tm_isdst = -1;
-        const std::time_t start = std::mktime(&tm);
-        if (start == static_cast<std::time_t>(-1) || tm.tm_hour != hour || tm.tm_mday != day) {
+        tm.tm_isdst = dst;
+        const std::time_t t = std::mktime(&tm);
+        // Taken with the other offset, the hour reads back as another.
+        if (t != static_cast<std::time_t>(-1) && tm.tm_hour == hour && tm.tm_mday == day &&
+            (!found || t < start)) {
+            start = t;
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool LocalToTime(int year, int month, int day, int hour, int minute, int second, std::time_t& out) {
+    thread_local HourCache cache;
+    if (!(cache.valid && cache.year == year && cache.month == month && cache.day == day &&
+          cache.hour == hour)) {
+        std::time_t start = 0;
+        if (!LocalHourStart(year, month, day, hour, start)) {
             // An hour that does not exist locally (a forward shift): take mktime's answer
             // for the full time without caching it.
             std::tm full{};

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "fakes/ScopedTimeZone.h"
 #include "mail/MailDate.h"
 
 namespace corvane {
@@ -51,29 +52,6 @@ TEST(MailDateTest, NamesEveryDayAndMonthInEnglish) {
     }
 }
 
-// Sets the process's time zone for one test; no other thread runs meanwhile.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) {
-            old_ = old;
-        }
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ScopedTimeZone() {
-        if (old_) {
-            ::setenv("TZ", old_->c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> old_;
-};
-
 WallTime Utc(int year, int month, int day, int hour, int minute) {
     std::tm tm{};
     tm.tm_year = year - 1900;
@@ -100,7 +78,7 @@ TEST(MailDateTest, TakesTheLocalTimeAndOffsetOfTheProcessTimeZone) {
         {"PST8PDT,M3.2.0,M11.1.0", Utc(2024, 7, 1, 3, 0), "Sun, 30 Jun 2024 20:00:00 -0700"},
     };
     for (const auto& c : cases) {
-        ScopedTimeZone zone(c.zone);
+        testing::ScopedTimeZone zone(c.zone);
         EXPECT_EQ(FormatMailDate(c.time), c.expected) << c.zone;
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/ManualClock.h"
+#include "fakes/ScopedTimeZone.h"
 
 namespace corvane {
 namespace {
@@ -29,6 +30,22 @@ TEST(DaoValueTest, DeclaredTypesCarryKindAndWidth) {
         if (c.known) {
             EXPECT_EQ(ParseDeclaredType(DeclaredType(t.type, t.width)).width, t.width);
         }
+    }
+}
+
+TEST(DaoValueTest, AnHourThatComesTwiceReadsAsItsFirstWhateverWasReadBefore) {
+    testing::ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    // 02:30 on 2024-10-27 comes in summer time (00:30 UTC), then in winter time (01:30 UTC).
+    const WallTime first = std::chrono::system_clock::from_time_t(1729989000);
+    for (const char* before : {"2024-07-01 12:00:00", "2024-12-01 12:00:00"}) {
+        SCOPED_TRACE(before);
+        WallTime t;
+        ASSERT_TRUE(ParseDaoDate(before, t));
+        ASSERT_TRUE(ParseDaoDate("2024-10-27 02:30:00", t));
+        EXPECT_EQ(t, first);
+        // An hour later than the hour before it: 03:10 is winter time only.
+        ASSERT_TRUE(ParseDaoDate("2024-10-27 03:10:00", t));
+        EXPECT_EQ(t, std::chrono::system_clock::from_time_t(1729995000));
     }
 }
 
