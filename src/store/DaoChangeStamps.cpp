@@ -1,14 +1,14 @@
 #include "store/DaoChangeStamps.h"
 
-#include <cctype>
-
 namespace corvane {
 
 DaoTableStamp& DaoChangeStamps::Table(const std::string& name) {
-    // Table names compare without case in SQL.
+    // Table names compare without case in SQL, for the letters A to Z only.
     std::string key = name;
     for (char& c : key) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
     }
     auto& stamp = tables_[key];
     if (!stamp) {

@@ -59,6 +59,10 @@ void CDaoDatabase::OpenWith(const std::string& path, int flags) {
         throw CDaoException(text + ": " + path, code);
     }
     sqlite3_extended_result_codes(db, 1);
+    // Also the rollbacks the engine makes by itself, as after a full disk.
+    sqlite3_rollback_hook(
+        db, [](void* stamps) { static_cast<DaoChangeStamps*>(stamps)->TransactionEnded(); },
+        &stamps_);
     sqlite3_busy_timeout(db, static_cast<int>(busyTimeout_.count()));
     db_ = db;
     path_ = path;
@@ -81,9 +85,8 @@ void CDaoDatabase::FinalizeCache() {
 }
 
 void CDaoDatabase::Close() {
-    checkedTransaction_ = false;
     dataVersion_ = -1;
-    stamps_.AnyTableChanged();
+    stamps_.TransactionEnded();
     if (db_ == nullptr) {
         return;
     }
@@ -183,11 +186,14 @@ void CDaoDatabase::Execute(const std::string& sql, const std::vector<DaoValue>& 
     }
 }
 
+void CDaoDatabase::StepOwnTransactionStatement(const char* sql) {
+    DaoStatement statement = Prepare(sql, true);
+    statement.WritesNoRows();
+    statement.Step();
+}
+
 void CDaoDatabase::BeginTrans() {
-    checkedTransaction_ = false;
-    DaoStatement begin = Prepare("BEGIN IMMEDIATE", true);
-    begin.WritesNoRows();  // it takes the write lock
-    begin.Step();
+    StepOwnTransactionStatement("BEGIN IMMEDIATE");
     try {
         // Changes with every commit of another connection (never with this one's own).
         DaoStatement version = Prepare("PRAGMA data_version", true);
@@ -201,17 +207,16 @@ void CDaoDatabase::BeginTrans() {
         Rollback();
         throw;
     }
-    checkedTransaction_ = true;
+    stamps_.TransactionChecked();
 }
 
 void CDaoDatabase::CommitTrans() {
-    checkedTransaction_ = false;
-    Execute("COMMIT");
+    stamps_.TransactionCommitted();
+    StepOwnTransactionStatement("COMMIT");
 }
 
 void CDaoDatabase::Rollback() {
-    checkedTransaction_ = false;
-    stamps_.AnyTableChanged();
+    stamps_.TransactionEnded();
     if (InTransaction()) {
         Execute("ROLLBACK");
     }
@@ -222,7 +227,7 @@ bool CDaoDatabase::InTransaction() const {
 }
 
 bool CDaoDatabase::InCheckedTransaction() const {
-    return checkedTransaction_ && InTransaction();
+    return stamps_.IsTransactionChecked() && InTransaction();
 }
 
 std::vector<DaoColumnInfo> CDaoDatabase::GetTableColumns(const std::string& table) {

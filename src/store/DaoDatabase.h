@@ -118,6 +118,8 @@ public:
 
 private:
     void OpenWith(const std::string& path, int flags);
+    // BEGIN IMMEDIATE or COMMIT of BeginTrans and CommitTrans, which change no row.
+    void StepOwnTransactionStatement(const char* sql);
     void FinalizeCache();
     void FoldWalIntoMovedFile();
 
@@ -130,7 +132,6 @@ private:
     uint64_t generation_ = 1;
     DaoChangeStamps stamps_;
     int64_t dataVersion_ = -1;  // as the last BeginTrans read it
-    bool checkedTransaction_ = false;
     std::unordered_map<std::string, std::unique_ptr<DaoStatementSlot>> cache_;
     std::unique_ptr<CWalCheckpointer> checkpointer_;
 };

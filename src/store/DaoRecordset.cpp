@@ -263,9 +263,8 @@ CDaoRecordset::Bookmark CDaoRecordset::WriteRow() {
         stmt.BindInteger(at, current);
     }
     stmt.WritesRowsOf(*tableStamp_);
-    const bool valuesWereCurrent = remembered_.ValuesCurrent();
     stmt.Step();
-    remembered_.OwnWriteDone(valuesWereCurrent);
+    remembered_.OwnWriteDone();
     // The members hold what the row holds now.
     for (auto& [field, text] : cut) {
         field->Load(std::move(text));
@@ -340,9 +339,8 @@ void CDaoRecordset::Delete() {
         db_.Prepare("DELETE FROM " + QuoteIdentifier(table_) + " WHERE rowid = ?", true);
     stmt.BindInteger(1, rowid);
     stmt.WritesRowsOf(*tableStamp_);
-    const bool valuesWereCurrent = remembered_.ValuesCurrent();
     stmt.Step();
-    remembered_.OwnWriteDone(valuesWereCurrent);
+    remembered_.OwnWriteDone();
     if (type_ == DaoOpenType::Table && RemembersRows() && key_.front().IsInteger()) {
         remembered_.Forget(key_.front().AsInteger());
     }

@@ -45,8 +45,9 @@ void CDaoRememberedRows::NoteStamps() {
     atTable_ = table_->writes;
 }
 
-void CDaoRememberedRows::OwnWriteDone(bool valuesWereCurrent) {
-    if (valuesWereCurrent) {
+void CDaoRememberedRows::OwnWriteDone() {
+    if (stamps_ != nullptr && atAnyTable_ == stamps_->AnyTable() &&
+        atTable_ + 1 == table_->writes) {
         NoteStamps();
     }
 }
@@ -98,12 +99,12 @@ void CDaoRememberedRows::Wrote(int64_t key, uint64_t written) {
         return;
     }
     Row& row = found->second;
+    row.valuesAt = 0;  // until the written values are in
     if (Capture(scratch_, row, written, true)) {
         std::swap(row.numbers, scratch_.numbers);
         std::swap(row.texts, scratch_.texts);
         row.nulls = scratch_.nulls;
-    } else {
-        row.valuesAt = 0;
+        row.valuesAt = epoch_;
     }
 }
 

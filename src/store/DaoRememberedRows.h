@@ -40,10 +40,9 @@ public:
     // Notes the row just read into the members.
     void Keep(int64_t key, int64_t rowid);
 
-    // Around a write of the recordset's own, which changes one row and moves its table's
-    // stamp: the other rows' values stay as they were.
-    bool ValuesCurrent() const;
-    void OwnWriteDone(bool valuesWereCurrent);
+    // After a write of the recordset's own, which changed one row and moved its table's
+    // stamp by one: the other rows' values stay current when they were before it.
+    void OwnWriteDone();
     // After an Update of the key's row: the columns written (a bit per binding) take their
     // values from the members, as the file stores them: empty text as null, a date to the
     // second in local time.
@@ -61,6 +60,7 @@ private:
     // from the row from. membersWritten: the members were written, not read.
     bool Capture(Row& to, const Row& from, uint64_t fromMembers, bool membersWritten) const;
     void Restore(const Row& row) const;
+    bool ValuesCurrent() const;
     void NoteStamps();
 
     DaoChangeStamps* stamps_ = nullptr;

@@ -2,13 +2,55 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "store/DaoChangeStamps.h"
 #include "store/DaoDatabase.h"
 #include "store/DaoException.h"
 
 namespace corvane {
+namespace {
+
+// BEGIN, COMMIT, END, ROLLBACK (to a savepoint too), SAVEPOINT or RELEASE, after any blanks
+// and comments.
+bool IsTransactionControl(const char* sql) {
+    std::string_view rest = sql != nullptr ? sql : "";
+    for (;;) {
+        while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) {
+            rest.remove_prefix(1);
+        }
+        if (rest.starts_with("--")) {
+            const size_t end = rest.find('\n');
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+        } else if (rest.starts_with("/*")) {
+            const size_t end = rest.find("*/");
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 2);
+        } else {
+            break;
+        }
+    }
+    size_t length = 0;
+    while (length < rest.size() && std::isalpha(static_cast<unsigned char>(rest[length]))) {
+        ++length;
+    }
+    const std::string_view word = rest.substr(0, length);
+    for (const std::string_view keyword :
+         {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"}) {
+        if (word.size() == keyword.size() &&
+            std::equal(word.begin(), word.end(), keyword.begin(), [](char a, char b) {
+                return std::toupper(static_cast<unsigned char>(a)) == b;
+            })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 DaoStatement::DaoStatement(CDaoDatabase& db, sqlite3_stmt* stmt, bool* busy)
     : db_(&db), stamps_(&db.Stamps()), stmt_(stmt), busy_(busy) {}
@@ -83,15 +125,26 @@ void DaoStatement::BindTextUncopied(int index, std::string_view text) {
 }
 
 bool DaoStatement::Step() {
-    // Counted before the step, since a write that fails may have changed rows all the same.
-    if (!writesNoRows_ && sqlite3_stmt_readonly(stmt_) == 0) {
-        if (rowsOf_ != nullptr) {
-            ++rowsOf_->writes;
-        } else {
-            stamps_->AnyTableChanged();
+    sqlite3* db = sqlite3_db_handle(stmt_);
+    std::optional<int64_t> changesBefore;
+    if (!writesNoRows_) {
+        // Counted before the step, since a write that fails may have changed rows all the same.
+        if (sqlite3_stmt_readonly(stmt_) == 0) {
+            if (rowsOf_ != nullptr) {
+                ++rowsOf_->writes;
+                changesBefore = sqlite3_total_changes64(db);
+            } else {
+                stamps_->AnyTableChanged();
+            }
+        } else if (IsTransactionControl(sqlite3_sql(stmt_))) {
+            stamps_->TransactionEnded();  // the engine counts these as reading only
         }
     }
     const int rc = sqlite3_step(stmt_);
+    // A row statement changes its one row; a trigger may have changed others.
+    if (changesBefore && sqlite3_total_changes64(db) - *changesBefore != 1) {
+        stamps_->AnyTableChanged();
+    }
     if (rc == SQLITE_ROW) {
         return true;
     }
@@ -101,8 +154,8 @@ bool DaoStatement::Step() {
     // The engine may have rolled back the whole transaction.
     stamps_->AnyTableChanged();
     // The statement's own error text is the engine's description of what failed.
-    const int code = sqlite3_extended_errcode(sqlite3_db_handle(stmt_));
-    const std::string text = sqlite3_errmsg(sqlite3_db_handle(stmt_));
+    const int code = sqlite3_extended_errcode(db);
+    const std::string text = sqlite3_errmsg(db);
     sqlite3_reset(stmt_);
     throw CDaoException(text, code);
 }

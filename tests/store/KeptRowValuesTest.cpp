@@ -108,6 +108,103 @@ TEST_F(KeptRowValuesTest, ASeekFindsTheRowAsAnyOtherWriteLeftIt) {
     }
 }
 
+TEST_F(KeptRowValuesTest, TransactionStatementsOfSqlEndWhatWasKept) {
+    // Each leaves trunk 1 in the file as "Idle", while the recordset last wrote "Alloc" or
+    // last read "Idle" before another connection wrote "Maint".
+    const OtherWrite cases[] = {
+        {"ROLLBACK",
+         [](CTrunks2RS& kept, CDaoDatabase& db, RawDb&) {
+             db.BeginTrans();
+             ASSERT_TRUE(kept.Seek(1));
+             kept.Edit();
+             kept.m_State = "Alloc";
+             kept.Update();
+             db.Execute("ROLLBACK");
+         },
+         "Idle"},
+        {"ROLLBACK TO a savepoint",
+         [](CTrunks2RS& kept, CDaoDatabase& db, RawDb&) {
+             CDaoTransaction tx(db);
+             ASSERT_TRUE(kept.Seek(1));
+             db.Execute("SAVEPOINT before");
+             kept.Edit();
+             kept.m_State = "Alloc";
+             kept.Update();
+             db.Execute("ROLLBACK TO before");
+             EXPECT_EQ(kept.Seek(1) ? kept.m_State.Value() : "", "Idle");
+             tx.Commit();
+         },
+         "Idle"},
+        {"COMMIT and BEGIN",
+         [](CTrunks2RS& kept, CDaoDatabase& db, RawDb& raw) {
+             db.BeginTrans();
+             ASSERT_TRUE(kept.Seek(1));
+             db.Execute("COMMIT");
+             raw.Exec("UPDATE Trunks SET State = 'Maint' WHERE TrunkIndex = 1");
+             db.Execute("BEGIN");
+             EXPECT_EQ(kept.Seek(1) ? kept.m_State.Value() : "", "Maint");
+             db.Execute("COMMIT");
+         },
+         "Maint"},
+    };
+    for (const OtherWrite& c : cases) {
+        SCOPED_TRACE(c.what);
+        Raw().Exec("UPDATE Trunks SET State = 'Idle'");
+        ASSERT_EQ(StateInTransaction(1), "Idle");
+        c.write(States(), Db(), Raw());
+        EXPECT_EQ(StateInTransaction(1), c.seen);
+    }
+}
+
+TEST_F(KeptRowValuesTest, ATriggerThatChangesAnotherRowIsSeen) {
+    Raw().Exec(
+        "CREATE TRIGGER Follow AFTER UPDATE OF State ON Trunks WHEN new.TrunkIndex = 1 "
+        "BEGIN UPDATE Trunks SET State = new.State WHERE TrunkIndex = 2; END");
+    ASSERT_EQ(StateInTransaction(2), "Idle");
+    WriteStateInTransaction(1, "Alloc");
+    EXPECT_EQ(StateInTransaction(2), "Alloc");
+}
+
+TEST_F(KeptRowValuesTest, AnotherRecordsetsWriteInTheTransactionIsSeenWhateverComesBetween) {
+    const auto otherWritesTrunk2 = [this] {
+        CTrunksRS rs(Db());
+        rs.Open();
+        ASSERT_TRUE(rs.Seek(2));
+        rs.Edit();
+        rs.m_State = "Maint";
+        rs.Update();
+    };
+    const std::function<void(CTrunks2RS&)> between[] = {
+        [](CTrunks2RS& kept) { ASSERT_TRUE(kept.Seek(1)); },  // another row read again
+        [](CTrunks2RS& kept) {                                // another row written
+            kept.Edit();
+            kept.m_State = "Alloc";
+            kept.Update();
+        },
+    };
+    for (const auto& step : between) {
+        Raw().Exec("UPDATE Trunks SET State = 'Idle'");
+        CDaoTransaction tx(Db());
+        ASSERT_EQ(StateOf(States(), 2), "Idle");
+        ASSERT_EQ(StateOf(States(), 1), "Idle");
+        otherWritesTrunk2();
+        step(States());
+        EXPECT_EQ(StateOf(States(), 2), "Maint");
+        tx.Commit();
+    }
+}
+
+TEST_F(KeptRowValuesTest, ARowDeletedByItsOwnRecordsetIsGone) {
+    Raw().Exec("INSERT INTO Intercoms (IntercomIndex, IntercomName) VALUES (3, 'Studio')");
+    CIntercomsRS& kept = store_->Intercoms();
+    CDaoTransaction tx(Db());
+    ASSERT_TRUE(kept.Seek(3));
+    ASSERT_TRUE(kept.Seek(3));
+    kept.Delete();
+    EXPECT_FALSE(kept.Seek(3));
+    tx.Commit();
+}
+
 TEST_F(KeptRowValuesTest, AnSqlWriteInsideTheTransactionIsSeenByTheNextSeek) {
     CDaoTransaction tx(Db());
     ASSERT_EQ(StateOf(States(), 1), "Idle");
