@@ -216,7 +216,7 @@ void CDaoDatabase::CommitTrans() {
 }
 
 void CDaoDatabase::Rollback() {
-    stamps_.TransactionEnded();
+    // The stamps learn of it as of any ROLLBACK.
     if (InTransaction()) {
         Execute("ROLLBACK");
     }

@@ -280,15 +280,22 @@ CDaoRecordset::Bookmark CDaoRecordset::WriteRow() {
     return mode_ == EditMode::AddNew ? db_.LastInsertRowId() : current;
 }
 
+std::optional<int64_t> CDaoRecordset::RememberedKeyOfRow() const {
+    if (type_ != DaoOpenType::Table || !RemembersRows() || !key_.front().IsInteger()) {
+        return std::nullopt;
+    }
+    return key_.front().AsInteger();
+}
+
 void CDaoRecordset::NoteRowWritten(uint64_t columns) {
-    if (!RemembersRows() || !key_.front().IsInteger()) {
+    const std::optional<int64_t> key = RememberedKeyOfRow();
+    if (!key) {
         return;
     }
-    const int64_t key = key_.front().AsInteger();
     if (keyChanged_) {
-        remembered_.Forget(key);  // the row is sought by its new key from now on
+        remembered_.Forget(*key);  // the row is sought by its new key from now on
     } else {
-        remembered_.Wrote(key, columns);
+        remembered_.Wrote(*key, columns);
     }
 }
 
@@ -341,8 +348,8 @@ void CDaoRecordset::Delete() {
     stmt.WritesRowsOf(*tableStamp_);
     stmt.Step();
     remembered_.OwnWriteDone();
-    if (type_ == DaoOpenType::Table && RemembersRows() && key_.front().IsInteger()) {
-        remembered_.Forget(key_.front().AsInteger());
+    if (const std::optional<int64_t> key = RememberedKeyOfRow()) {
+        remembered_.Forget(*key);
     }
     gone_ = true;
     if (type_ == DaoOpenType::Dynaset) {

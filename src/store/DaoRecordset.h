@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -168,6 +169,8 @@ private:
 
     // Writing (DaoRecordset.cpp)
     Bookmark WriteRow();
+    // The integer key of the current row of a table recordset that remembers its rows.
+    std::optional<int64_t> RememberedKeyOfRow() const;
     void NoteRowWritten(uint64_t columns);
     CachedSql& UpdateSql(uint64_t columns);
     CachedSql& InsertSql(uint64_t columns);
