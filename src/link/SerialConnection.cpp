@@ -46,6 +46,11 @@ void CSerialConnection::Transact(const ReplyHandler& handler) {
         Log().Printf(2, "Message Too Long: %zu bytes!", transmit_.size());
         DieLink();
     }
+    // A line whose device was lost is tried again only now and then; till then, and while
+    // it does not open, the link is dead without a word on the line.
+    if (port_.IsDeviceLost() && !port_.Reopen()) {
+        DieLink();
+    }
     int writeFailures = 0;
     int reads = 0;
     for (;;) {

@@ -86,7 +86,7 @@ CSerialPort::PollResult CSerialPort::Poll(short events, SteadyTime deadline) con
     }
 }
 
-bool CSerialPort::ReportPollFailure(PollResult result, const char* failedText) const {
+bool CSerialPort::ReportPollFailure(PollResult result, const char* failedText) {
     switch (result) {
         case PollResult::kReady:
             return true;
@@ -95,9 +95,11 @@ bool CSerialPort::ReportPollFailure(PollResult result, const char* failedText) c
             break;
         case PollResult::kFailed:
             log_.Printf(2, "%s", failedText);
+            LoseDevice();
             break;
         case PollResult::kHangUp:
             log_.Printf(2, "An error occurred in the overlapped operation!");
+            LoseDevice();
             break;
     }
     return false;
@@ -106,15 +108,56 @@ bool CSerialPort::ReportPollFailure(PollResult result, const char* failedText) c
 bool CSerialPort::Open(const std::string& portName, int baudRate, bool ctsFlowControl) {
     log_.Printf(3, "Open the serial port");
     Close();
+    portName_ = portName;
+    baudRate_ = baudRate;
+    ctsFlowControl_ = ctsFlowControl;
+    return OpenDevice(0);
+}
+
+bool CSerialPort::Reopen() {
+    if (!deviceLost_) {
+        return IsOpen();
+    }
+    const SteadyTime now = clock_.Steady();
+    if (now < nextReopen_) {
+        return false;
+    }
+    nextReopen_ = now + timeouts_.reopen;
+    log_.Printf(3, "Open the serial port");
+    if (!OpenDevice(3)) {
+        log_.Printf(failedReopens_++ == 0 ? 1 : 3, "Could not reopen the port %s (error %d)",
+                    portName_.c_str(), openFailure_.error);
+        return false;
+    }
+    deviceLost_ = false;
+    log_.Printf(1, "Reopened the port %s", portName_.c_str());
+    return true;
+}
+
+void CSerialPort::LoseDevice() {
+    if (fd_ < 0) {
+        return;
+    }
+    // A device that is gone has no settings to put back.
+    ::close(fd_);
+    fd_ = -1;
+    deviceLost_ = true;
+    failedReopens_ = 0;
+    nextReopen_ = clock_.Steady() + timeouts_.reopen;
+    log_.Printf(1, "The port %s hung up or failed: it is closed, and reopened every %lld ms",
+                portName_.c_str(), static_cast<long long>(timeouts_.reopen.count()));
+}
+
+bool CSerialPort::OpenDevice(int failureLevel) {
     openFailure_ = {};
-    const std::string path = SerialDevicePath(portName);
+    const std::string path = SerialDevicePath(portName_);
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         openFailure_ = {SerialOpenStep::kOpen, errno};
         if (fd >= 0) {
             ::close(fd);
         }
-        log_.Printf(0, "Could not open the port");
+        log_.Printf(failureLevel, "Could not open the port");
         return false;
     }
     // Each failure after the open puts back what the port had and closes it.
@@ -133,13 +176,13 @@ bool CSerialPort::Open(const std::string& portName, int baudRate, bool ctsFlowCo
         return fail(SerialOpenStep::kGetSettings, "Could not read the Device Control Block (DCB)!");
     }
     termios tio = saved_;
-    const speed_t speed = BaudConstant(baudRate);
+    const speed_t speed = BaudConstant(baudRate_);
     if (speed == B0) {
-        log_.Printf(2, "Unsupported baud rate %d!", baudRate);
+        log_.Printf(2, "Unsupported baud rate %d!", baudRate_);
         errno = EINVAL;
         return fail(SerialOpenStep::kSetSettings, "Could not set the Device Control Block (DCB)!");
     }
-    SetLineFormat(tio, ctsFlowControl);
+    SetLineFormat(tio, ctsFlowControl_);
     cfsetispeed(&tio, speed);
     cfsetospeed(&tio, speed);
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
@@ -186,6 +229,7 @@ bool CSerialPort::Write(const uint8_t* bytes, size_t count) {
         }
         if (n < 0 && errno != EAGAIN) {
             log_.Printf(2, "WriteFile failed, but isn't delayed!");
+            LoseDevice();
             return false;
         }
         waited = true;
@@ -245,12 +289,14 @@ bool CSerialPort::Read(uint8_t* buffer, size_t capacity, size_t& count,
         }
         if (n < 0 && errno != EAGAIN) {
             log_.Printf(2, "ReadFile failed, error: %d", errno);
+            LoseDevice();
             return false;
         }
         // A raw tty reads 0 bytes when none are there; after poll said there were, the
         // line has ended.
         if (n == 0 && waited) {
             log_.Printf(2, "An error occurred in the overlapped operation!");
+            LoseDevice();
             return false;
         }
         waited = true;
@@ -269,6 +315,7 @@ void CSerialPort::DiscardInput() {
 }
 
 bool CSerialPort::Close() {
+    deviceLost_ = false;
     if (fd_ < 0) {
         return false;
     }

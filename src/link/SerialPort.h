@@ -12,11 +12,13 @@
 
 namespace corvane {
 
-// Upper bounds of the blocking calls of a serial port.
+// Upper bounds of the blocking calls of a serial port, and the least time between two tries
+// to reopen a port whose device was lost.
 struct SerialPortTimeouts {
     std::chrono::milliseconds write{5000};
     std::chrono::milliseconds wait{5000};
     std::chrono::milliseconds read{5000};
+    std::chrono::milliseconds reopen{5000};
 };
 
 // The step of CSerialPort::Open that failed, and the system error it gave.
@@ -27,7 +29,9 @@ struct SerialOpenFailure {
 };
 
 // A tty device opened exclusively at 8N1 without flow control, with blocking calls bounded by
-// time-outs. One port belongs to one worker thread; the class has no lock.
+// time-outs. A device that hangs up or fails (a USB adapter unplugged) closes the port; Reopen
+// brings it back once the same path names a device again (a by-id name follows the adapter
+// to its new device). One port belongs to one worker thread; the class has no lock.
 class CSerialPort {
 public:
     CSerialPort(const std::string& name, const std::string& description,
@@ -40,6 +44,12 @@ public:
     // first. False, with nothing left open, when any step fails. With ctsFlowControl the
     // output waits while the device drops CTS.
     bool Open(const std::string& portName, int baudRate, bool ctsFlowControl = false);
+    // The device hung up or failed since the port was opened, and the port is closed.
+    bool IsDeviceLost() const { return deviceLost_; }
+    // After a lost device: opens the port again as it was last opened, at most once per
+    // reopen interval after the loss or the last try; true once it is open. Only the first
+    // failed try after a loss is logged above the trace level.
+    bool Reopen();
     // Writes every byte or fails.
     bool Write(const uint8_t* bytes, size_t count);
     // Waits until characters have arrived; false on time-out, error or hang-up.
@@ -52,6 +62,7 @@ public:
     bool ReadTimedOut() const { return readTimedOut_; }
     // Drops whatever has arrived and not been read.
     void DiscardInput();
+    // Closes the port; a lost device is then no longer reopened.
     bool Close();
     // Close puts back the settings the device had before Open.
     void RestoreSettingsOnClose() { restoreOnClose_ = true; }
@@ -63,7 +74,12 @@ public:
 private:
     enum class PollResult { kReady, kTimeout, kFailed, kHangUp };
     PollResult Poll(short events, SteadyTime deadline) const;
-    bool ReportPollFailure(PollResult result, const char* failedText) const;
+    // A hang-up or a failed poll also loses the device.
+    bool ReportPollFailure(PollResult result, const char* failedText);
+    // A failed open is logged at failureLevel.
+    bool OpenDevice(int failureLevel);
+    // Closes the port of a device that hung up or failed, to be reopened.
+    void LoseDevice();
     SteadyTime Deadline(std::chrono::milliseconds limit) const;
 
     CDiagLogSource log_;
@@ -74,6 +90,13 @@ private:
     bool restoreOnClose_ = false;
     bool readTimedOut_ = false;
     SerialOpenFailure openFailure_;
+    // What the port was last opened with, for Reopen.
+    std::string portName_;
+    int baudRate_ = 0;
+    bool ctsFlowControl_ = false;
+    bool deviceLost_ = false;
+    SteadyTime nextReopen_{};
+    int failedReopens_ = 0;
 };
 
 }  // namespace corvane

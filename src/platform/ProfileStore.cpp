@@ -54,7 +54,7 @@ bool WriteAll(int fd, const std::string& text) {
 bool CProfileStore::Load(const std::string& path) {
     std::lock_guard lock(mutex_);
     path_ = path;
-    data_.clear();
+    file_ = {};
     dirty_ = false;
     fileKept_ = false;
     if (path.empty()) {
@@ -83,7 +83,7 @@ bool CProfileStore::Load(const std::string& path) {
         return KeepFile(StrFormat("cannot read the profile %s", path.c_str()));
     }
     std::vector<std::string> problems;
-    data_ = ParseProfileText(text.str(), problems);
+    file_ = ParseProfileText(text.str(), problems);
     for (auto& p : problems) {
         Problem(path + ": " + p);
     }
@@ -107,8 +107,8 @@ std::string CProfileStore::Path() const {
 }
 
 const std::string* CProfileStore::Find(const std::string& section, const std::string& entry) const {
-    const auto s = data_.find(section);
-    if (s == data_.end()) {
+    const auto s = file_.data.find(section);
+    if (s == file_.data.end()) {
         return nullptr;
     }
     const auto e = s->second.find(entry);
@@ -173,7 +173,7 @@ bool CProfileStore::HasEntry(const std::string& section, const std::string& entr
 bool CProfileStore::WriteRaw(const std::string& section, const std::string& entry,
                              std::string value) {
     std::lock_guard lock(mutex_);
-    data_[section][entry] = std::move(value);
+    file_.data[section][entry] = std::move(value);
     dirty_ = true;
     return batchDepth_ > 0 || SaveLocked();
 }
@@ -229,7 +229,7 @@ bool CProfileStore::SaveLocked() {
         return false;
     }
     const bool written =
-        ::fchmod(fd, 0600) == 0 && WriteAll(fd, SerializeProfile(data_)) && ::fsync(fd) == 0;
+        ::fchmod(fd, 0600) == 0 && WriteAll(fd, SerializeProfile(file_)) && ::fsync(fd) == 0;
     const int savedErrno = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temp.c_str(), path_.c_str()) != 0) {

@@ -22,8 +22,8 @@ public:
     // Binds the store to a file and reads it; an empty path keeps the profile in memory only.
     // A missing file is an empty profile. A file that is there but cannot be read (or is
     // larger than kMaxFileBytes) leaves the profile empty and returns false; it is then never
-    // written over: the profile lives in memory and every save fails. Problems are kept for
-    // TakeProblems.
+    // written over: the profile lives in memory and every save fails. Lines it cannot take
+    // are saved back as they stand. Problems are kept for TakeProblems.
     bool Load(const std::string& path);
     std::string Path() const;
     // The file could not be read and is left as it was found.
@@ -74,7 +74,7 @@ private:
 
     mutable std::mutex mutex_;
     std::string path_;
-    ProfileData data_;
+    ProfileFile file_;
     int batchDepth_ = 0;
     bool dirty_ = false;
     bool fileKept_ = false;

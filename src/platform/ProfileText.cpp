@@ -120,16 +120,22 @@ bool UnescapeProfileValue(std::string_view text, std::string& raw) {
     return ok;
 }
 
-ProfileData ParseProfileText(std::string_view text, std::vector<std::string>& problems) {
-    ProfileData data;
+ProfileFile ParseProfileText(std::string_view text, std::vector<std::string>& problems) {
+    ProfileFile file;
     ProfileSection* section = nullptr;
+    std::vector<std::string>* kept = &file.keptHead;
     size_t lineNumber = 0;
+    size_t badHeaderLine = 0;  // the broken header the lines below stand under
+    const auto keep = [&](std::string_view raw, const std::string& what) {
+        kept->emplace_back(raw);
+        problems.push_back(StrFormat("line %zu: %s; kept as it stands", lineNumber, what.c_str()));
+    };
     while (!text.empty()) {
         const size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
+        const std::string_view raw = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         ++lineNumber;
-        line = Trim(line);
+        const std::string_view line = Trim(raw);
         if (line.empty() || line.front() == ';' || line.front() == '#') {
             continue;
         }
@@ -138,21 +144,25 @@ ProfileData ParseProfileText(std::string_view text, std::vector<std::string>& pr
                                               ? Trim(line.substr(1, line.size() - 2))
                                               : std::string_view{};
             if (!ValidName(name)) {
-                problems.push_back(StrFormat("line %zu: bad section header", lineNumber));
+                keep(raw, "bad section header");
                 section = nullptr;
+                badHeaderLine = lineNumber;
                 continue;
             }
-            section = &data[std::string(name)];
+            section = &file.data[std::string(name)];
+            kept = &file.keptTail;
             continue;
         }
         const size_t eq = line.find('=');
         const std::string_view key = eq == std::string_view::npos ? line : Trim(line.substr(0, eq));
         if (eq == std::string_view::npos || !ValidName(key)) {
-            problems.push_back(StrFormat("line %zu: not a key=value line", lineNumber));
+            keep(raw, "not a key=value line");
             continue;
         }
         if (section == nullptr) {
-            problems.push_back(StrFormat("line %zu: key outside a section", lineNumber));
+            keep(raw, badHeaderLine == 0 ? std::string("key outside a section")
+                                         : StrFormat("key under the bad section header of line %zu",
+                                                     badHeaderLine));
             continue;
         }
         std::string value;
@@ -161,12 +171,15 @@ ProfileData ParseProfileText(std::string_view text, std::vector<std::string>& pr
         }
         (*section)[std::string(key)] = std::move(value);
     }
-    return data;
+    return file;
 }
 
-std::string SerializeProfile(const ProfileData& data) {
+std::string SerializeProfile(const ProfileFile& file) {
     std::string out;
-    for (const auto& [name, entries] : data) {
+    for (const std::string& line : file.keptHead) {
+        out += line + '\n';
+    }
+    for (const auto& [name, entries] : file.data) {
         if (!out.empty()) {
             out += '\n';
         }
@@ -174,6 +187,9 @@ std::string SerializeProfile(const ProfileData& data) {
         for (const auto& [key, value] : entries) {
             out += key + '=' + EscapeProfileValue(value) + '\n';
         }
+    }
+    for (const std::string& line : file.keptTail) {
+        out += line + '\n';
     }
     return out;
 }

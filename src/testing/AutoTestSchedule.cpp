@@ -20,13 +20,10 @@ void CAutoTestSchedule::MarkTrunksForAutoTesting() {
     }
     const LocalTime now = ToLocalTime(clock_.Now());
     const long timeOfDay = now.hour * 3600L + now.minute * 60L + now.second;
-    bool firstCall = false;
-    if (now.weekday != lastDay_) {
-        firstCall = lastDay_ == 0;
-        lastDay_ = now.weekday;
-        doneToday_ = false;
-    }
-    if (doneToday_) {
+    const Day today{now.year, now.month, now.day};
+    const bool firstCall = dayLastSeen_ == Day{};
+    dayLastSeen_ = today;
+    if (doneDay_ == today) {
         return;
     }
     std::chrono::seconds setTime;
@@ -43,7 +40,7 @@ void CAutoTestSchedule::MarkTrunksForAutoTesting() {
     if (timeOfDay <= setTime.count()) {
         return;
     }
-    doneToday_ = true;
+    doneDay_ = today;
     if (firstCall) {
         return;
     }

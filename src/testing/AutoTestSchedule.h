@@ -22,11 +22,16 @@ public:
 
     // After the schedule was edited: the next call only records the day, so a new time that
     // has already passed today does not fire until tomorrow.
-    void ResetDayLastSeen() { lastDay_ = 0; }
+    void ResetDayLastSeen() { dayLastSeen_ = doneDay_ = {}; }
 
-    // 1 Sunday .. 7 Saturday; 0 before the first call.
-    int LastDayOfWeek() const { return lastDay_; }
-    bool IsDoneToday() const { return doneToday_; }
+    // A local calendar date; all zero for none.
+    struct Day {
+        int year = 0, month = 0, day = 0;
+        bool operator==(const Day&) const = default;
+    };
+    // All zero before the first call.
+    Day DayLastSeen() const { return dayLastSeen_; }
+    bool IsDoneToday() const { return dayLastSeen_ != Day{} && doneDay_ == dayLastSeen_; }
 
 private:
     void QueueAllTrunks();
@@ -35,8 +40,10 @@ private:
     CVorlinDatabase& db_;
     const SharedSettings& settings_;
     const IClock& clock_;
-    int lastDay_ = 0;
-    bool doneToday_ = false;
+    Day dayLastSeen_;
+    // The date whose run is done, not its weekday: a clock set back across midnight comes
+    // to that date again and must not run it twice.
+    Day doneDay_;
 };
 
 }  // namespace corvane

@@ -148,6 +148,11 @@ void CRT2M::Pass() {
         OpenPort();
         resetRequired_ = true;
     }
+    // A device lost on the way (an adapter unplugged) ended that pass with a lost contact
+    // and a reset to come; its port is opened again now and then.
+    if (port_ && port_->IsDeviceLost()) {
+        port_->Reopen();
+    }
     if (!port_ || !port_->IsOpen()) {
         AbortTest();
         return;

@@ -73,6 +73,8 @@ private:
     void OpenPort();
     void ClosePort();
     void CheckRequests() const;
+    // Throws CRT2MDied when the port's device hung up or failed.
+    void CheckDevice() const;
     bool Transmit(const std::string& command);
     // Waits at most the wait for a block, in reads of at most the longest read; false when
     // none came. Throws when a stop or a request to the port is seen between the reads.

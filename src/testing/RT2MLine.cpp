@@ -47,7 +47,8 @@ void CRT2M::OpenPort() {
         port_ = std::make_unique<CSerialPort>(
             "RT_SPort", "RT_SPort log",
             SerialPortTimeouts{options_.writeTimeout, options_.minimumTurnaround,
-                               options_.minimumTurnaround});
+                               options_.minimumTurnaround},
+            clock_);
         port_->RestoreSettingsOnClose();
     }
     if (!port_->Open(name, options_.baudRate, /*ctsFlowControl=*/true)) {
@@ -64,8 +65,12 @@ void CRT2M::OpenPort() {
 }
 
 void CRT2M::ClosePort() {
-    if (port_ && port_->IsOpen()) {
-        port_->Close();
+    if (!port_) {
+        return;
+    }
+    const bool open = port_->IsOpen();
+    port_->Close();  // a lost device is then no longer reopened
+    if (open) {
         log_.Printf(3, "Closed the serial port");
     }
 }
@@ -79,6 +84,12 @@ void CRT2M::CheckRequests() const {
     }
 }
 
+void CRT2M::CheckDevice() const {
+    if (port_ && port_->IsDeviceLost()) {
+        throw CRT2MDied{};
+    }
+}
+
 bool CRT2M::Transmit(const std::string& command) {
     CheckRequests();
     const std::string line = command + "\r\n";
@@ -87,6 +98,7 @@ bool CRT2M::Transmit(const std::string& command) {
         return true;
     }
     log_.Printf(5, "Failed to transmit %s", command.c_str());
+    CheckDevice();
     return false;
 }
 
@@ -96,6 +108,7 @@ bool CRT2M::ReadBlock(uint8_t* block, size_t size, size_t& count, std::chrono::m
         if (port_->Read(block, size, count, piece)) {
             return count > 0;
         }
+        CheckDevice();
         wait -= piece;
         if (!port_->ReadTimedOut() || wait.count() <= 0) {
             return false;

@@ -177,7 +177,7 @@ void CTonexa::RunPass() {
         resendLevel_ = true;
         resendImpedance_ = true;
     }
-    if (!port_) {
+    if (!port_ || !ReopenIfLost()) {
         AnswerPendingRequest();
         return;
     }
@@ -224,6 +224,20 @@ void CTonexa::OpenPort() {
         Ui().PostMessageBox(InsertArgs(LoadString(ids::kFailedToOpenComPort), {device, portName}),
                             LoadString(ids::kAppCaption), mb::kOk);
     }
+}
+
+// A port whose device was lost (an adapter unplugged) is opened again now and then; true
+// when the port is open.
+bool CTonexa::ReopenIfLost() {
+    if (!port_->IsDeviceLost()) {
+        return true;
+    }
+    if (!port_->Reopen()) {
+        return false;
+    }
+    // Checked at once rather than a keep-alive interval later.
+    lastKeepAlive_.reset();
+    return true;
 }
 
 // Without a port the test set cannot answer: it is no longer in contact, but nothing was

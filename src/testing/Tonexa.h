@@ -70,6 +70,7 @@ private:
     void Run();
     void RunPass();
     void OpenPort();
+    bool ReopenIfLost();
     void ClosePort();
     // Pauses for the interval, or less when Stop is called.
     void Pause(std::chrono::milliseconds interval);

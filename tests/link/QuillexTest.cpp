@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
+#include "fakes/TempDir.h"
 #include "link/QuillexRig.h"
 
 namespace corvane {
@@ -404,6 +406,36 @@ TEST(QuillexLinkTest, ReconnectingToTheSameSerialDeviceClosesTheOldLinkFirst) {
         [&] { return rig.quillex->IsCommunicating() && rig.QuillexAlarms().size() == 4u; }, 1s));
     EXPECT_TRUE(rig.ui.Boxes().empty());
     EXPECT_TRUE(rig.quillex->HasConnection());
+}
+
+// A USB adapter unplugged and plugged back, named by its by-id link: the contact comes back
+// by itself, without a new configuration.
+TEST(QuillexLinkTest, ASerialLineThatHungUpIsReopenedOnceItsDeviceIsBack) {
+    QuillexRig rig(testing::BuildFakeNetwork(2, 4),
+                   [](QuillexOptions& o) { o.serial.reopen = 100ms; });
+    testing::TempDir dir;
+    const std::string byId = dir / "usb-Qelvo_Quillex-if00-port0";
+    ASSERT_TRUE(rig.fake.StartSerial());
+    std::filesystem::create_symlink(rig.fake.SerialPortName(), byId);
+    rig.quillex->SetSerialPort(byId);
+    rig.quillex->StartPolling();
+    ASSERT_TRUE(rig.WaitUntil([&] { return rig.quillex->IsCommunicating(); }, 1s));
+
+    rig.fake.HangUpSerial();
+    std::filesystem::remove(byId);
+    ASSERT_TRUE(rig.WaitUntil([&] { return !rig.quillex->IsCommunicating(); }, 1s));
+    // Tried while the device is away.
+    ASSERT_TRUE(rig.WaitUntil([&] { return rig.logs.Has("QX_SPort", "Could not open the port"); },
+                              1s, 30s));
+    ASSERT_TRUE(rig.fake.StartSerial());
+    std::filesystem::create_symlink(rig.fake.SerialPortName(), byId);
+    ASSERT_TRUE(rig.WaitUntil([&] { return rig.quillex->IsCommunicating(); }, 1s, 30s));
+    const std::vector<std::pair<int, std::string>> lostAndBack{{0, "Lost contact with Quillex"},
+                                                               {1, ""}};
+    std::vector<std::pair<int, std::string>> expected = lostAndBack;
+    expected.insert(expected.end(), lostAndBack.begin(), lostAndBack.end());
+    EXPECT_EQ(rig.QuillexAlarms(), expected);
+    EXPECT_TRUE(rig.ui.Boxes().empty());
 }
 
 TEST(QuillexLinkTest, AMaintenancePortNoIntercomHasIsNoPortAndKeepsTheSerialLinkUp) {

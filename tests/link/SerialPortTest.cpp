@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "fakes/ManualClock.h"
+#include "fakes/TempDir.h"
 #include "link/LinkTestSupport.h"
 #include "link/SerialPort.h"
 #include "link/SerialPortName.h"
@@ -212,6 +215,53 @@ TEST_F(SerialPortTest, AHungUpLineIsAFailureNotAnEvent) {
     const Bytes frame{0xF0};
     EXPECT_FALSE(port.Write(frame.data(), frame.size()));
     EXPECT_FALSE(log.Has("QX_SPort", "Event occurred for the port"));
+}
+
+// An adapter unplugged and plugged back: its by-id name goes with it and comes back naming
+// a new device.
+TEST_F(SerialPortTest, ALostDeviceIsReopenedAtItsIntervalOnceItsNameIsBack) {
+    Profile().WriteProfileInt(CDiagLogSource::kLevelSection, "QX_SPort", 1);
+    testing::ManualClock clock;
+    CSerialPort lost("QX_SPort", "QX_SPort log", {300ms, 150ms, 150ms, 5s}, clock);
+    testing::TempDir dir;
+    const std::string byId = dir / "usb-Qelvo_Quillex-if00-port0";
+    std::filesystem::create_symlink(pty.Name(), byId);
+    ASSERT_TRUE(lost.Open(byId, 38400));
+
+    pty.HangUp();
+    std::filesystem::remove(byId);
+    EXPECT_FALSE(lost.WaitForEvent());
+    EXPECT_TRUE(lost.IsDeviceLost());
+    EXPECT_FALSE(lost.IsOpen());
+    for (int second = 0; second < 12; ++second) {  // tried at 5 s and 10 s
+        EXPECT_FALSE(lost.Reopen());
+        clock.Advance(1s);
+    }
+    Pty back;
+    std::filesystem::create_symlink(back.Name(), byId);
+    EXPECT_FALSE(lost.Reopen());  // not before 15 s
+    clock.Advance(3s);
+    ASSERT_TRUE(lost.Reopen());
+    EXPECT_FALSE(lost.IsDeviceLost());
+    back.Send({0x41});
+    uint8_t byte = 0;
+    size_t count = 0;
+    ASSERT_TRUE(lost.Read(&byte, 1, count));
+    EXPECT_EQ(byte, 0x41);
+    // Only the loss, the first failed try and the return are logged above the trace level.
+    const std::vector<std::string> expected{
+        "The port " + byId + " hung up or failed: it is closed, and reopened every 5000 ms",
+        "Could not reopen the port " + byId + " (error 2)", "Reopened the port " + byId};
+    EXPECT_EQ(log.Lines("QX_SPort"), expected);
+
+    // A port its owner closes is not reopened.
+    back.HangUp();
+    EXPECT_FALSE(lost.Read(&byte, 1, count));
+    EXPECT_TRUE(lost.IsDeviceLost());
+    lost.Close();
+    EXPECT_FALSE(lost.IsDeviceLost());
+    clock.Advance(10s);
+    EXPECT_FALSE(lost.Reopen());
 }
 
 TEST_F(SerialPortTest, WritesEveryByteOfALongBlock) {

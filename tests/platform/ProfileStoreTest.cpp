@@ -110,6 +110,39 @@ TEST_F(ProfileStoreTest, MalformedLinesAreSkippedAndReported) {
     EXPECT_EQ(store.TakeProblems().size(), 7u);
 }
 
+TEST_F(ProfileStoreTest, LinesTheReaderCannotTakeAreSavedAsTheyStand) {
+    std::filesystem::create_directories(dir.Path() / "Qelvo");
+    WriteFile(path,
+              "orphan=1\n[Preferences]\nnot a pair\n[Settings\\Alarm Setup\n"
+              "EmailHost=mail.example.org\r\n  EmailPassword = s3cret\n[Preferences]\nA=1\n");
+    CProfileStore store;
+    ASSERT_TRUE(store.Load(path));
+    EXPECT_FALSE(store.HasEntry("Settings\\Alarm Setup", "EmailHost"));
+    // The first start writes every setting, the empty mail host among them.
+    EXPECT_TRUE(store.WriteProfileString("Settings\\Alarm Setup", "EmailHost", ""));
+    const std::string saved = ReadFile(path);
+    EXPECT_EQ(saved.find("orphan=1\n"), 0u);  // still before any section
+    for (const char* line : {"\nnot a pair\n", "\n[Settings\\Alarm Setup\n",
+                             "\nEmailHost=mail.example.org\r\n", "\n  EmailPassword = s3cret\n"}) {
+        EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
+    }
+    CProfileStore again;
+    ASSERT_TRUE(again.Load(path));
+    EXPECT_EQ(again.GetProfileString("Settings\\Alarm Setup", "EmailHost", "?"), "");
+    EXPECT_EQ(again.GetProfileInt("Preferences", "A", 0), 1);
+    EXPECT_EQ(again.TakeProblems().size(), 5u);
+    EXPECT_TRUE(again.Save());
+    EXPECT_EQ(ReadFile(path), saved);
+
+    // Once the header is mended by hand, the operator's keys are read, over the saved ones.
+    std::string mended = saved;
+    mended.replace(mended.find("[Settings\\Alarm Setup\n"), 22, "[Settings\\Alarm Setup]\n");
+    WriteFile(path, mended);
+    ASSERT_TRUE(again.Load(path));
+    EXPECT_EQ(again.GetProfileString("Settings\\Alarm Setup", "EmailHost"), "mail.example.org");
+    EXPECT_EQ(again.GetProfileString("Settings\\Alarm Setup", "EmailPassword"), "s3cret");
+}
+
 TEST_F(ProfileStoreTest, UnreadableOrHugeFilesGiveDefaults) {
     std::filesystem::create_directories(path);  // a folder where the file should be
     CProfileStore store;

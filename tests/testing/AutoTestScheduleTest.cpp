@@ -44,7 +44,7 @@ TEST_F(AutoTestScheduleTest, NeverTouchesNothing) {
     At(5, 10, 0);
     At(5, 23, 45);
     EXPECT_TRUE(Queued().empty());
-    EXPECT_EQ(schedule.LastDayOfWeek(), 0);
+    EXPECT_EQ(schedule.DayLastSeen(), CAutoTestSchedule::Day{});
     EXPECT_FALSE(schedule.IsDoneToday());
 }
 
@@ -77,6 +77,63 @@ TEST_F(AutoTestScheduleTest, WeeklyFiresOnlyOnItsDay) {
     EXPECT_EQ(Queued(), (std::vector<int>{1, 2}));
     At(6, 23, 31);  // Monday
     EXPECT_TRUE(Queued().empty());
+}
+
+// The wall clock set back or forward across midnight: still once per calendar day. Sunday
+// is the weekly day; each step is a call at that time and whether it queues trunks 1 and 2.
+TEST_F(AutoTestScheduleTest, AClockSetAcrossMidnightRunsEachDateOnce) {
+    struct Step {
+        int day, hour, minute;
+        bool queues;
+    };
+    const struct {
+        const char* name;
+        int mode;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"daily, back an hour",
+         CAutoTestSchedule::kDaily,
+         {{5, 10, 0, false},
+          {5, 23, 31, true},
+          {6, 0, 10, false},
+          {5, 23, 10, false},
+          {5, 23, 40, false},
+          {6, 0, 5, false},
+          {6, 23, 31, true}}},
+        {"weekly, back an hour",
+         CAutoTestSchedule::kWeekly,
+         {{5, 10, 0, false},
+          {5, 23, 31, true},
+          {6, 0, 10, false},
+          {5, 23, 10, false},
+          {5, 23, 40, false},
+          {12, 23, 31, true}}},
+        {"daily, forward past the next set time",
+         CAutoTestSchedule::kDaily,
+         {{5, 10, 0, false},
+          {5, 23, 0, false},
+          {6, 23, 45, true},
+          {6, 23, 50, false},
+          {7, 23, 31, true}}},
+        {"weekly, forward past its day",
+         CAutoTestSchedule::kWeekly,
+         {{4, 10, 0, false},
+          {6, 0, 10, false},
+          {11, 23, 59, false},
+          {12, 23, 45, true},
+          {12, 23, 50, false}}},
+    };
+    for (const auto& c : cases) {
+        Mode(c.mode);
+        schedule.ResetDayLastSeen();
+        for (const Step& step : c.steps) {
+            At(step.day, step.hour, step.minute);
+            const std::vector<int> expected =
+                step.queues ? std::vector<int>{1, 2} : std::vector<int>{};
+            EXPECT_EQ(Queued(), expected)
+                << c.name << " at day " << step.day << " " << step.hour << ":" << step.minute;
+        }
+    }
 }
 
 TEST_F(AutoTestScheduleTest, AStoredDayOrTimeOutsideItsRangeRunsAsTheDefault) {

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "fakes/LogCapture.h"
 #include "fakes/TempDir.h"
@@ -200,6 +202,34 @@ TEST_F(RT2MDriverTest, EachOpenFailureHasItsOwnLine) {
         rt2m.reset();
         EXPECT_NE(log.Text().find(c.line), std::string::npos) << log.Text();
     }
+}
+
+// The analyzer's USB adapter unplugged and plugged back, named by its by-id link: the rig's
+// analyzer stands for the device that comes back, and is reset like any analyzer found.
+TEST_F(RT2MDriverTest, ALineThatHungUpIsReopenedOnceItsDeviceIsBack) {
+    TempDir dir;
+    const std::string byId = dir / "usb-Qelvo_RT-2M-if00-port0";
+    auto first = std::make_unique<FakeAnalyzer>();
+    std::filesystem::create_symlink(first->PortName(), byId);
+    settings.Modify([&](AppSettings& s) { s.TonexaSerialPort = byId; });
+    StartDriver();
+    ASSERT_TRUE(Connected());
+
+    first.reset();
+    std::filesystem::remove(byId);
+    ASSERT_TRUE(WaitUntil([&] { return rt2m->ContactState() == CRT2M::kContactLost; }));
+    std::filesystem::create_symlink(fake.PortName(), byId);
+    ASSERT_TRUE(Connected());
+    EXPECT_EQ(fake.Resets(), 1);
+    std::vector<int> contact;
+    for (const auto& [category, resolved, text] : Alarms()) {
+        if (category == alarmcat::kCommunication) {
+            contact.push_back(resolved);
+        }
+    }
+    EXPECT_EQ(contact, (std::vector<int>{alarmresolve::kResolve, alarmresolve::kRaise,
+                                         alarmresolve::kResolve}));
+    EXPECT_TRUE(ui.Boxes().empty());
 }
 
 TEST_F(RT2MDriverTest, ClosingPutsBackThePortsSettings) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "fakes/TempDir.h"
 #include "testing/TonexaRig.h"
 
 namespace corvane::testing {
@@ -54,6 +57,33 @@ TEST_F(TonexaContactTest, ChangedSettingsAreSentAgain) {
     ASSERT_TRUE(testSet.WaitForCount("CL 0\r", 1));
     tonexa->SetResendImpedance();
     ASSERT_TRUE(testSet.WaitForCount("CI B\r", 2));
+}
+
+// The test set's USB adapter unplugged and plugged back, named by its by-id link: the rig's
+// test set stands for the device that comes back.
+TEST_F(TonexaContactTest, ALineThatHungUpIsReopenedOnceItsDeviceIsBack) {
+    TempDir dir;
+    const std::string byId = dir / "usb-Qelvo_Tonexa-if00-port0";
+    auto first = std::make_unique<FakeTestSet>();
+    std::filesystem::create_symlink(first->DeviceName(), byId);
+    settings.Modify([&](AppSettings& s) { s.TonexaSerialPort = byId; });
+    TonexaOptions options = FastTonexaOptions();
+    options.keepAliveInterval = 20ms;
+    options.serial.reopen = 50ms;
+    Make(options);
+    tonexa->Start();
+    ASSERT_TRUE(first->WaitForCount("CI B\r", 1));
+    ASSERT_TRUE(WaitUntil([&] { return tonexa->IsConnected(); }));
+
+    first.reset();
+    std::filesystem::remove(byId);
+    ASSERT_TRUE(WaitUntil([&] { return tonexa->ContactState() == CTonexa::kContactLost; }));
+    std::filesystem::create_symlink(testSet.DeviceName(), byId);
+    ASSERT_TRUE(WaitUntil([&] { return tonexa->IsConnected(); }));
+    ASSERT_TRUE(testSet.WaitForCount("CI B\r", 1));  // the settings go to the device that came
+    EXPECT_EQ(CountAlarms(alarmresolve::kRaise), 1);
+    EXPECT_EQ(CountAlarms(alarmresolve::kResolve), 2);
+    EXPECT_TRUE(ui.Boxes().empty());
 }
 
 TEST_F(TonexaContactTest, SilenceLosesContactOnceAndItComesBack) {
