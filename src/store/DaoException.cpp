@@ -1,5 +1,7 @@
 #include "store/DaoException.h"
 
+#include <sqlite3.h>
+
 #include "platform/UiBridge.h"
 
 namespace corvane {
@@ -13,6 +15,11 @@ constexpr const char* kNoErrorInformation =
 
 CDaoException::CDaoException(const std::string& description, int code)
     : std::runtime_error(description), description_(description), code_(code) {}
+
+bool IsRowRefused(const CDaoException& e) {
+    const int primary = e.Code() & 0xFF;
+    return primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH || primary == SQLITE_TOOBIG;
+}
 
 void ReportDaoException(const CDaoException& e, const std::string& format) {
     Ui().ReportDatabaseError(format,

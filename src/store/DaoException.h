@@ -19,6 +19,10 @@ private:
     int code_;
 };
 
+// Whether the engine refused one row for the row's own values (a constraint, a value that its
+// column does not take or that its member cannot hold): other rows are still taken.
+bool IsRowRefused(const CDaoException& e);
+
 // The one database error box: fills the caller's format (ending in "\nDescription: %s") with
 // the engine's description and shows it with the stop icon.
 void ReportDaoException(const CDaoException& e, const std::string& format);

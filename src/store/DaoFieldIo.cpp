@@ -18,9 +18,11 @@ namespace {
                         SQLITE_MISMATCH);
 }
 
-[[noreturn]] void Overflow(const std::string& column) {
-    throw CDaoException(StrFormat("Numeric field overflow in column %s.", column.c_str()),
-                        SQLITE_RANGE);
+// The engine's own code for a value that its column does not take.
+[[noreturn]] void Overflow(const std::string& column, int64_t value) {
+    throw CDaoException(StrFormat("Numeric field overflow in column %s (%lld).", column.c_str(),
+                                  static_cast<long long>(value)),
+                        SQLITE_CONSTRAINT_DATATYPE);
 }
 
 // A whole number from a numeric column; text and fractions are not numbers of this store.
@@ -38,7 +40,7 @@ int64_t WholeNumber(const DaoRawColumn& raw, const std::string& column) {
 template <typename Int>
 Int Narrow(int64_t value, const std::string& column) {
     if (value < std::numeric_limits<Int>::min() || value > std::numeric_limits<Int>::max()) {
-        Overflow(column);
+        Overflow(column, value);
     }
     return static_cast<Int>(value);
 }

@@ -43,6 +43,8 @@ public:
     bool IsOpen() const;
     DaoOpenType GetType() const { return type_; }
     CDaoDatabase& GetDatabase() const { return db_; }
+    // The one table of the source; empty for a query.
+    const std::string& GetTableName() const { return table_; }
 
     // Table recordsets: "PrimaryKey", another index of the table, or "" for none. Stands on
     // the first row in the new order.

@@ -138,7 +138,10 @@ bool CVorlinDatabase::BuildSchema() {
                      db.Execute("CREATE VIEW " + QuoteIdentifier(q.name) + " AS " + q.sql);
                  }
              }) &&
-        Step("Error, creating database\nDescription: %s", [&] { db.CommitTrans(); });
+        Step("Error, creating database\nDescription: %s", [&] {
+            db.Execute(StrFormat("PRAGMA user_version = %d", kSchemaVersion));
+            db.CommitTrans();
+        });
     if (!ok) {
         try {
             db.Rollback();

@@ -13,19 +13,44 @@
 namespace corvane {
 namespace {
 
-const DaoColumnInfo* FindColumn(const std::vector<DaoColumnInfo>& columns, const char* name) {
+const DaoColumnInfo* FindColumn(const std::vector<DaoColumnInfo>& columns,
+                                const std::string& name) {
     for (const auto& c : columns) {
-        if (sqlite3_stricmp(c.name.c_str(), name) == 0) {
+        if (sqlite3_stricmp(c.name.c_str(), name.c_str()) == 0) {
             return &c;
         }
     }
     return nullptr;
 }
 
-// True when the column is text of at least the given width.
-bool IsTextOfWidth(const DaoColumnInfo* column, int width) {
-    return column != nullptr && column->type.known && column->type.type == DaoType::Text &&
-           (column->type.width == 0 || column->type.width >= width);
+bool InLayout(const TableLayout& layout, const std::string& column) {
+    for (const auto& f : layout.fields) {
+        if (sqlite3_stricmp(f.name.c_str(), column.c_str()) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the file's column takes every value of the field: of its kind and at least as wide.
+bool HoldsField(const DaoColumnInfo& column, const CDaoFieldInfo& field) {
+    const DaoColumnType& type = column.type;
+    if (!type.known) {
+        return false;
+    }
+    switch (field.type) {
+        case DaoType::Text:
+            return type.type == DaoType::Text && (type.width == 0 || type.width >= field.size);
+        case DaoType::Integer:
+            return type.type == DaoType::Integer || type.type == DaoType::Long;
+        default:
+            return type.type == field.type;
+    }
+}
+
+int SchemaVersionOf(CDaoDatabase& db) {
+    DaoStatement version = db.Prepare("PRAGMA user_version", false);
+    return version.Step() ? static_cast<int>(version.ColumnInteger(0)) : 0;
 }
 
 template <typename Recordset>
@@ -47,6 +72,8 @@ bool CVorlinDatabase::OpenDatabase() {
         if (!CreateDatabase()) {
             return false;
         }
+    } else if (!OpenFileOfKnownSchema()) {
+        return false;
     } else if (FileSize(path_) > settings_.Snapshot().CompactDBThreshold) {
         OfferCompaction();
     }
@@ -76,6 +103,7 @@ bool CVorlinDatabase::OpenDatabase() {
         FillLookupTables();
 
         UpgradeIntercoms();
+        WidenTable(IntercomsLayout(), "Intercoms");
         intercoms_ = OpenTable<CIntercomsRS>(*db_);
 
         if (db_->GetTableColumns("TrunkSummary").size() == 6) {
@@ -92,8 +120,19 @@ bool CVorlinDatabase::OpenDatabase() {
         trunkStates_ = OpenTable<CTrunks2RS>(*db_);
         alphas_ = OpenTable<CAlphasRS>(*db_);
 
-        UpgradeAlarms("Alarms");
-        UpgradeAlarms("AlarmsArchive");
+        for (const char* table : {"Alarms", "AlarmsArchive"}) {
+            if (db_->GetTableColumns(table).size() == 12) {
+                AddField(table, AlarmsLayout(), "Context", false);
+            }
+            WidenTable(AlarmsLayout(), table);
+        }
+        for (const char* table : {"Requests", "RequestsArchive"}) {
+            WidenTable(RequestsLayout(), table);
+        }
+        if (SchemaVersionOf(*db_) < kSchemaVersion) {
+            db_->Execute(StrFormat("PRAGMA user_version = %d", kSchemaVersion));
+            log_.Printf(1, "Database upgrade: schema version %d", kSchemaVersion);
+        }
         KeepAlarmAndRequestIdsAboveArchives();
         // On the upgraded tables: an older Trunks table gains the column its index needs.
         CreateListIndexes();
@@ -165,6 +204,30 @@ void CVorlinDatabase::AddField(const std::string& table, const TableLayout& layo
     }
 }
 
+bool CVorlinDatabase::OpenFileOfKnownSchema() {
+    try {
+        db_->Open(path_);
+        const int version = SchemaVersionOf(*db_);
+        if (version <= kSchemaVersion) {
+            return true;
+        }
+        db_->Close();
+        // Its tables would be rebuilt to an older layout, losing what this version does not
+        // know of them.
+        const CDaoException refused(
+            StrFormat("The database %s was written by a later version of this program (schema "
+                      "%d; this version knows schemas up to %d). It is left as it is: start the "
+                      "later version, or move the file away to start with a new one.",
+                      path_.c_str(), version, kSchemaVersion),
+            SQLITE_CANTOPEN);
+        log_.Printf(0, "%s", refused.Description().c_str());
+        ReportDaoException(refused, "Error, opening database\nDescription: %s");
+    } catch (const CDaoException& e) {
+        ReportDaoException(e, "Error, opening database\nDescription: %s");
+    }
+    return false;
+}
+
 void CVorlinDatabase::UpgradeIntercoms() {
     if (db_->GetTableColumns("Intercoms").size() == 8) {
         for (const char* field : {"ConnType", "IPAddr1", "IPAddr2"}) {
@@ -174,31 +237,53 @@ void CVorlinDatabase::UpgradeIntercoms() {
     if (db_->GetTableColumns("Intercoms").size() == 11) {
         AddField("Intercoms", IntercomsLayout(), "CascadeCost", false);
     }
-    if (!IsTextOfWidth(FindColumn(db_->GetTableColumns("Intercoms"), "ComState"), 20)) {
-        RebuildTable(IntercomsLayout(), "Intercoms");
-    }
 }
 
-void CVorlinDatabase::UpgradeAlarms(const std::string& table) {
-    if (db_->GetTableColumns(table).size() == 12) {
-        AddField(table, AlarmsLayout(), "Context", false);
-    }
+void CVorlinDatabase::WidenTable(const TableLayout& layout, const std::string& table) {
     const auto columns = db_->GetTableColumns(table);
-    const DaoColumnInfo* instance = FindColumn(columns, "DeviceInstance");
-    const bool instanceIsLong =
-        instance != nullptr && instance->type.known && instance->type.type == DaoType::Long;
-    if (!IsTextOfWidth(FindColumn(columns, "Context"), 60) || !instanceIsLong) {
-        RebuildTable(AlarmsLayout(), table);
+    for (const auto& field : layout.fields) {
+        const DaoColumnInfo* column = FindColumn(columns, field.name);
+        if (column != nullptr && !HoldsField(*column, field)) {
+            RebuildTable(layout, table, columns);
+            return;
+        }
     }
 }
 
-void CVorlinDatabase::RebuildTable(const TableLayout& layout, const std::string& table) {
-    log_.Printf(1, "Database upgrade: rebuilding table %s", table.c_str());
-    const std::string quoted = QuoteIdentifier(table);
+void CVorlinDatabase::RebuildTable(const TableLayout& layout, const std::string& table,
+                                   const std::vector<DaoColumnInfo>& columnsNow) {
+    // Every row and every column goes over: the layout's columns in their layout's types,
+    // those of another program's or another version's as they are declared (type, NOT NULL,
+    // default), after them.
     std::string columns;
     for (const auto& f : layout.fields) {
-        columns += (columns.empty() ? "" : ", ") + QuoteIdentifier(f.name);
+        if (FindColumn(columnsNow, f.name) != nullptr) {
+            columns += (columns.empty() ? "" : ", ") + QuoteIdentifier(f.name);
+        }
     }
+    std::vector<std::string> others;
+    std::string otherNames;
+    for (const auto& c : columnsNow) {
+        if (InLayout(layout, c.name)) {
+            continue;
+        }
+        std::string definition = QuoteIdentifier(c.name);
+        if (!c.declaredType.empty()) {
+            definition += " " + c.declaredType;
+        }
+        if (c.notNull) {
+            definition += " NOT NULL";
+        }
+        if (!c.defaultValue.empty()) {
+            definition += " DEFAULT (" + c.defaultValue + ")";
+        }
+        others.push_back(std::move(definition));
+        columns += ", " + QuoteIdentifier(c.name);
+        otherNames += (otherNames.empty() ? "" : ", ") + c.name;
+    }
+    log_.Printf(1, "Database upgrade: rebuilding table %s%s%s", table.c_str(),
+                otherNames.empty() ? "" : ", keeping its columns ", otherNames.c_str());
+    const std::string quoted = QuoteIdentifier(table);
     int64_t sequence = 0;
     CDaoTransaction transaction(*db_);
     if (db_->TableExists("sqlite_sequence")) {
@@ -209,7 +294,7 @@ void CVorlinDatabase::RebuildTable(const TableLayout& layout, const std::string&
         }
     }
     db_->Execute("DROP TABLE IF EXISTS \"temp\"");
-    db_->Execute(CreateTableSql(layout, "temp"));
+    db_->Execute(CreateTableSql(layout, "temp", others));
     // By name, so that a column order that differs from the layout cannot shift values.
     db_->Execute("INSERT INTO \"temp\" (" + columns + ") SELECT " + columns + " FROM " + quoted);
     db_->Execute("DROP TABLE " + quoted);

@@ -49,7 +49,8 @@ std::string FieldDefinition(const CDaoFieldInfo& field, bool inPrimaryKey) {
     return sql;
 }
 
-std::string CreateTableSql(const TableLayout& layout, const std::string& name) {
+std::string CreateTableSql(const TableLayout& layout, const std::string& name,
+                           const std::vector<std::string>& moreColumns) {
     const bool autoKey = std::any_of(layout.fields.begin(), layout.fields.end(),
                                      [](const CDaoFieldInfo& f) { return f.autoIncrement; });
     std::string sql = "CREATE TABLE " + QuoteIdentifier(name) + " (\n";
@@ -58,6 +59,9 @@ std::string CreateTableSql(const TableLayout& layout, const std::string& name) {
         const bool inKey = std::find(layout.primaryKey.begin(), layout.primaryKey.end(), f.name) !=
                            layout.primaryKey.end();
         sql += "    " + FieldDefinition(f, inKey) + (i + 1 < layout.fields.size() ? ",\n" : "");
+    }
+    for (const auto& column : moreColumns) {
+        sql += ",\n    " + column;
     }
     if (!layout.primaryKey.empty() && !autoKey) {
         sql += ",\n    CONSTRAINT \"PrimaryKey\" PRIMARY KEY (";
@@ -131,7 +135,8 @@ const TableLayout& IntercomsLayout() {
         {Integer("IntercomIndex", true), Text("IntercomName", 20), Integer("SerialPort"),
          Long("BaudRate"), Text("ComState", 20), Long("ErrorCounter"), Boolean("Alarms", "-1"),
          Boolean("Notify", "-1"), Text("ConnType", 15), Text("IPAddr1", 15), Text("IPAddr2", 15),
-         Integer("CascadeCost")},
+         // A 16-bit word of the controller's, 0xFFFF for no route.
+         Long("CascadeCost")},
         {"IntercomIndex"},
         "IntercomName",
         {}};
@@ -195,10 +200,11 @@ const TableLayout& TrunkSummaryLayout() {
 const TableLayout& RequestsLayout() {
     static const TableLayout layout{
         "Requests",
+        // A queued request's source number is a 16-bit word of the controller's.
         {AutoNumber("RequestID"), Text("State", 10), Date("RequestTime"), Date("ActiveTime"),
          Date("FinishedTime"), Integer("End1IntercomIndex"), Text("End1Function", 2),
-         Integer("End1Number"), Boolean("End1Talk"), Boolean("End1Listen"), Boolean("End1Inactive"),
-         Integer("End2IntercomIndex"), Text("End2Function", 2), Integer("End2Number"),
+         Long("End1Number"), Boolean("End1Talk"), Boolean("End1Listen"), Boolean("End1Inactive"),
+         Integer("End2IntercomIndex"), Text("End2Function", 2), Long("End2Number"),
          Boolean("End2Talk"), Boolean("End2Listen"), Boolean("End2Inactive"),
          Integer("Trunk1Index"), Integer("Trunk2Index")},
         {"RequestID"},

@@ -7,6 +7,11 @@
 
 namespace corvane {
 
+// The version of the schema below, kept in the file (PRAGMA user_version) so that a program
+// can tell a file of a later schema, whose tables it would not rebuild without loss. Files
+// that hold 0 were written before the version was kept; they are upgraded when opened.
+inline constexpr int kSchemaVersion = 1;
+
 // One field of a table as the system describes it.
 struct CDaoFieldInfo {
     std::string name;
@@ -36,8 +41,10 @@ struct TableLayout {
 // The column definition for CREATE TABLE and ALTER TABLE ADD COLUMN: declared type with
 // kind and width, NOT NULL, DEFAULT, NOCASE for text.
 std::string FieldDefinition(const CDaoFieldInfo& field, bool inPrimaryKey);
-// CREATE TABLE and CREATE INDEX statements for the layout under the given name.
-std::string CreateTableSql(const TableLayout& layout, const std::string& name);
+// CREATE TABLE and CREATE INDEX statements for the layout under the given name; more
+// column definitions, when given, follow the layout's columns.
+std::string CreateTableSql(const TableLayout& layout, const std::string& name,
+                           const std::vector<std::string>& moreColumns = {});
 // The ignore-nulls index of a table of the layout, under the table's name.
 std::string CreateSecondaryIndexSql(const TableLayout& layout, const std::string& name);
 

@@ -44,17 +44,20 @@ void CModelWriteBack::WriteIntercom(int number, CIntercomData& icom, ViewUpdateH
     if (icom.flags.Test(intercombit::kSwitches)) {
         ledger_.Clear(icom.flags, intercombit::kSwitches);
         CIntercomsRS& rs = db_.Intercoms();
-        if (rs.Seek(static_cast<int16_t>(number))) {
-            rs.Edit();
-            rs.m_Alarms = icom.AlarmsEnabled();
-            rs.m_Notify = icom.NotificationsEnabled();
-            rs.Update();
-            hint |= hint::kIntercomsEdited;
-        }
+        WriteRow(rs, "Intercom", number, [&] {
+            if (rs.Seek(static_cast<int16_t>(number))) {
+                rs.Edit();
+                rs.m_Alarms = icom.AlarmsEnabled();
+                rs.m_Notify = icom.NotificationsEnabled();
+                rs.Update();
+                hint |= hint::kIntercomsEdited;
+            }
+        });
     }
     if (icom.flags.Test(intercombit::kRow)) {
         ledger_.Clear(icom.flags, intercombit::kRow);
-        WriteIntercomRow(number, icom, hint);
+        WriteRow(db_.Intercoms(), "Intercom", number,
+                 [&] { WriteIntercomRow(number, icom, hint); });
     }
     if (icom.flags.Test(intercombit::kRequests)) {
         ledger_.Clear(icom.flags, intercombit::kRequests);
@@ -75,35 +78,41 @@ void CModelWriteBack::WriteSummaryCounts(int number, CIntercomData& icom, ViewUp
             continue;
         }
         ledger_.Clear(c.flags, kSummaryCountBit);
-        const bool found = rs.Seek(static_cast<int16_t>(number), static_cast<int16_t>(to));
-        if (found && c.numTrunks == 0) {
-            rs.Delete();
-            rs.MoveNext();
-            hint |= hint::kSummaryNew;
-            continue;
-        }
-        if (!found && c.numTrunks == 0) {
-            continue;
-        }
-        if (found) {
-            rs.Edit();
-        } else {
-            rs.AddNew();
-            rs.m_FromIntercomIndex = static_cast<int16_t>(number);
-            rs.m_ToIntercomIndex = static_cast<int16_t>(to);
-        }
-        rs.m_NumTrunks = static_cast<int16_t>(c.numTrunks);
-        rs.m_NumAllocated = static_cast<int16_t>(c.numAllocated);
-        rs.m_NumInUse = static_cast<int16_t>(c.numInUse);
-        rs.m_NumMaint = static_cast<int16_t>(c.numMaint);
-        rs.m_NumOOS = static_cast<int16_t>(c.numOOS);
-        rs.Update();
-        if (found) {
-            hint |= hint::kSummaryEdited;
-        } else {
-            rs.SetBookmark(rs.GetLastModifiedBookmark());
-            hint |= hint::kSummaryNew;
-        }
+        WriteRow(rs, "Intercom", number, [&] { WriteSummaryRow(number, to, c, hint); });
+    }
+}
+
+void CModelWriteBack::WriteSummaryRow(int number, int to, const TrunkSummaryCounts& c,
+                                      ViewUpdateHint& hint) {
+    CSummaryRS& rs = db_.Summary();
+    const bool found = rs.Seek(static_cast<int16_t>(number), static_cast<int16_t>(to));
+    if (found && c.numTrunks == 0) {
+        rs.Delete();
+        rs.MoveNext();
+        hint |= hint::kSummaryNew;
+        return;
+    }
+    if (!found && c.numTrunks == 0) {
+        return;
+    }
+    if (found) {
+        rs.Edit();
+    } else {
+        rs.AddNew();
+        rs.m_FromIntercomIndex = static_cast<int16_t>(number);
+        rs.m_ToIntercomIndex = static_cast<int16_t>(to);
+    }
+    rs.m_NumTrunks = static_cast<int16_t>(c.numTrunks);
+    rs.m_NumAllocated = static_cast<int16_t>(c.numAllocated);
+    rs.m_NumInUse = static_cast<int16_t>(c.numInUse);
+    rs.m_NumMaint = static_cast<int16_t>(c.numMaint);
+    rs.m_NumOOS = static_cast<int16_t>(c.numOOS);
+    rs.Update();
+    if (found) {
+        hint |= hint::kSummaryEdited;
+    } else {
+        rs.SetBookmark(rs.GetLastModifiedBookmark());
+        hint |= hint::kSummaryNew;
     }
 }
 
@@ -147,13 +156,13 @@ void CModelWriteBack::WriteIntercomRow(int number, CIntercomData& icom, ViewUpda
     const auto noticed = noticedComStates_.find(number);
     RaiseCommStateAlarm(number, noticed != noticedComStates_.end() ? noticed->second : stored,
                         status, false);
-    if (noticed != noticedComStates_.end()) {
-        ledger_.Later([this, number] { noticedComStates_.erase(number); });
-    }
+    // Should the row be refused, its next write compares with the status just told of.
+    ledger_.Later([this, number, status] { noticedComStates_[number] = status; });
     if (stored != status) {
         rs.m_ComState = status;
     }
     rs.Update();
+    ledger_.Later([this, number] { noticedComStates_.erase(number); });
     hint |= hint::kIntercomsEdited;
 }
 
@@ -221,77 +230,92 @@ bool CModelWriteBack::NoticeCommState(int number, const CIntercomData& icom) {
 
 void CModelWriteBack::WriteQueuedRequest(int number, QueuedRequestRecord& record,
                                          ViewUpdateHint& hint) {
-    const std::string pp = FunctionCode(0);
     if (record.flags.Test(recordbit::kFilled)) {
         ledger_.Clear(record.flags, recordbit::kFilled);
         if (record.state != QueuedRequestRecord::kFree) {
             CRequestsRS& rs = db_.Requests();
-            rs.AddNew();
-            rs.m_State = model_.Names().requestStates[1];
-            rs.m_RequestTime = record.queuedTime;
-            rs.m_End1IntercomIndex = static_cast<int16_t>(number);
-            rs.m_End1Function = pp;
-            rs.m_End1Number = static_cast<int16_t>(record.source.number);
-            rs.m_End1Talk = record.source.talk != 0;
-            rs.m_End1Listen = record.source.listen != 0;
-            rs.m_End1Inactive = record.source.inactive != 0;
-            rs.m_End2IntercomIndex = static_cast<int16_t>(record.destination.intercom);
-            rs.m_End2Function = FunctionCode(record.destination.functionType);
-            rs.m_End2Number = static_cast<int16_t>(record.destination.number);
-            rs.m_End2Talk = false;
-            rs.m_End2Listen = false;
-            rs.m_End2Inactive = false;
-            rs.Update();
-            rs.SetBookmark(rs.GetLastModifiedBookmark());
-            ledger_.Keep(record.requestNumber);
-            record.requestNumber = rs.m_RequestID;
-            hint |= hint::kRequestsNew;
-            if (record.source.inactive == 0) {
-                RaiseBusyAlarm(record.requestNumber, number, record.source.number,
-                               record.source.talk != 0, record.source.listen != 0,
-                               record.destination.intercom, record.destination.functionType,
-                               record.destination.number, record.queuedTime);
-            }
+            WriteRow(rs, "Intercom", number,
+                     [&] { AddQueuedRequestRow(rs, number, record, hint); });
         }
     }
     if (record.flags.Test(recordbit::kChanged)) {
         ledger_.Clear(record.flags, recordbit::kChanged);
-        if (record.state == QueuedRequestRecord::kFree) {
-            return;
+        if (record.state != QueuedRequestRecord::kFree) {
+            CRequests2RS& rs = db_.RequestUpdates();
+            WriteRow(rs, "Intercom", number,
+                     [&] { UpdateQueuedRequestRow(rs, number, record, hint); });
         }
-        CRequests2RS& rs = db_.RequestUpdates();
-        if (!rs.Seek(static_cast<int32_t>(record.requestNumber))) {
-            return;
-        }
-        rs.Edit();
-        const int requestId = rs.m_RequestID;
-        if (record.state == QueuedRequestRecord::kQueued) {
-            const bool wasInactive = rs.m_End1Inactive;
-            const bool inactive = record.source.inactive != 0;
-            rs.m_End1Talk = record.source.talk != 0;
-            rs.m_End1Listen = record.source.listen != 0;
-            rs.m_End1Inactive = inactive;
-            if (wasInactive && !inactive && rs.m_State.Value() == model_.Names().requestStates[1]) {
-                RaiseBusyAlarm(requestId, number, record.source.number, record.source.talk != 0,
-                               record.source.listen != 0, record.destination.intercom,
-                               record.destination.functionType, record.destination.number,
-                               std::nullopt);
-            } else if (!wasInactive && inactive) {
-                RaiseAlarm(devicetype::kRequest, requestId, alarmcat::kBusy,
-                           alarmresolve::kUnresolved, {}, {}, 0);
-            }
-        } else {
+    }
+}
+
+void CModelWriteBack::AddQueuedRequestRow(CRequestsRS& rs, int number, QueuedRequestRecord& record,
+                                          ViewUpdateHint& hint) {
+    rs.AddNew();
+    rs.m_State = model_.Names().requestStates[1];
+    rs.m_RequestTime = record.queuedTime;
+    rs.m_End1IntercomIndex = static_cast<int16_t>(number);
+    rs.m_End1Function = FunctionCode(0);
+    rs.m_End1Number = record.source.number;
+    rs.m_End1Talk = record.source.talk != 0;
+    rs.m_End1Listen = record.source.listen != 0;
+    rs.m_End1Inactive = record.source.inactive != 0;
+    rs.m_End2IntercomIndex = static_cast<int16_t>(record.destination.intercom);
+    rs.m_End2Function = FunctionCode(record.destination.functionType);
+    rs.m_End2Number = record.destination.number;
+    rs.m_End2Talk = false;
+    rs.m_End2Listen = false;
+    rs.m_End2Inactive = false;
+    rs.Update();
+    rs.SetBookmark(rs.GetLastModifiedBookmark());
+    ledger_.Keep(record.requestNumber);
+    record.requestNumber = rs.m_RequestID;
+    hint |= hint::kRequestsNew;
+    if (record.source.inactive == 0) {
+        RaiseBusyAlarm(record.requestNumber, number, record.source.number, record.source.talk != 0,
+                       record.source.listen != 0, record.destination.intercom,
+                       record.destination.functionType, record.destination.number,
+                       record.queuedTime);
+    }
+}
+
+void CModelWriteBack::UpdateQueuedRequestRow(CRequests2RS& rs, int number,
+                                             QueuedRequestRecord& record, ViewUpdateHint& hint) {
+    if (!rs.Seek(static_cast<int32_t>(record.requestNumber))) {
+        // Its row was refused, or is gone: an ended request leaves the queue all the same.
+        if (record.state == QueuedRequestRecord::kEnded) {
             ledger_.Keep(record.state);
             record.state = QueuedRequestRecord::kFree;
-            rs.m_FinishedTime = record.endTime;
-            rs.m_State = model_.Names().requestStates[3];
-            hint |= hint::kRequestsNew;
-            RaiseAlarm(devicetype::kRequest, requestId, alarmcat::kBusy, alarmresolve::kUnresolved,
-                       {}, {}, 0, record.endTime);
         }
-        rs.Update();
-        hint |= hint::kRequestsEdited;
+        return;
     }
+    rs.Edit();
+    const int requestId = rs.m_RequestID;
+    if (record.state == QueuedRequestRecord::kQueued) {
+        const bool wasInactive = rs.m_End1Inactive;
+        const bool inactive = record.source.inactive != 0;
+        rs.m_End1Talk = record.source.talk != 0;
+        rs.m_End1Listen = record.source.listen != 0;
+        rs.m_End1Inactive = inactive;
+        if (wasInactive && !inactive && rs.m_State.Value() == model_.Names().requestStates[1]) {
+            RaiseBusyAlarm(requestId, number, record.source.number, record.source.talk != 0,
+                           record.source.listen != 0, record.destination.intercom,
+                           record.destination.functionType, record.destination.number,
+                           std::nullopt);
+        } else if (!wasInactive && inactive) {
+            RaiseAlarm(devicetype::kRequest, requestId, alarmcat::kBusy, alarmresolve::kUnresolved,
+                       {}, {}, 0);
+        }
+    } else {
+        ledger_.Keep(record.state);
+        record.state = QueuedRequestRecord::kFree;
+        rs.m_FinishedTime = record.endTime;
+        rs.m_State = model_.Names().requestStates[3];
+        hint |= hint::kRequestsNew;
+        RaiseAlarm(devicetype::kRequest, requestId, alarmcat::kBusy, alarmresolve::kUnresolved, {},
+                   {}, 0, record.endTime);
+    }
+    rs.Update();
+    hint |= hint::kRequestsEdited;
 }
 
 std::string CModelWriteBack::AlphaOf(int intercom, int functionType, int number) const {

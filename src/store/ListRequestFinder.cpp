@@ -16,7 +16,7 @@ std::string TrimmedEnd(std::string text) {
     return text;
 }
 
-RequestEndPort EndPort(const DaoInt16& intercom, const DaoText& function, const DaoInt16& number) {
+RequestEndPort EndPort(const DaoInt16& intercom, const DaoText& function, const DaoInt32& number) {
     RequestEndPort port;
     if (!intercom.IsNull()) {
         port.intercom = intercom.Value();

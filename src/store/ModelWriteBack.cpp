@@ -1,7 +1,9 @@
 #include "store/ModelWriteBack.h"
 
 #include "model/VorlinModel.h"
+#include "platform/Format.h"
 #include "store/DaoException.h"
+#include "store/DaoRecordset.h"
 #include "store/FunctionCodes.h"
 #include "store/VorlinDatabase.h"
 
@@ -66,6 +68,26 @@ void CModelWriteBack::RaiseAlarm(int deviceType, int deviceIndex, int category, 
                             extra);
         }
     });
+}
+
+bool CModelWriteBack::RowRefused(CDaoRecordset& rs, const char* kind, int number,
+                                 const CDaoException& e) {
+    // The engine undoes the one statement, unless a trigger of another's rolled back it all.
+    if (!IsRowRefused(e) || !db_.Database().InTransaction()) {
+        return false;
+    }
+    rs.CancelUpdate();
+    std::string& told = refusedRows_[RowName(rs, kind, number)];
+    if (told != e.Description()) {
+        told = e.Description();
+        db_.Log().Printf(1, "%s: the database refuses the row, which stays as it is: %s",
+                         RowName(rs, kind, number).c_str(), e.Description().c_str());
+    }
+    return true;
+}
+
+std::string CModelWriteBack::RowName(const CDaoRecordset& rs, const char* kind, int number) {
+    return StrFormat("%s %d, %s", kind, number, rs.GetTableName().c_str());
 }
 
 void CModelWriteBack::RunPass(ModelCollection collection, const char* format, ViewUpdateHint& hint,

@@ -11,19 +11,23 @@
 #include "model/ViewUpdateHint.h"
 #include "platform/Clock.h"
 #include "settings/AppSettings.h"
+#include "store/DaoException.h"
 
 namespace corvane {
 
-class CDaoException;
+class CDaoRecordset;
 class CDaoTransaction;
 class CIntercomData;
+class CRequests2RS;
+class CRequestsRS;
 class CTrunkData;
 class CVorlinDatabase;
 class CVorlinModel;
 class ChangeFlags;
 enum class ModelCollection;
-struct TrunkUsageRecord;
 struct QueuedRequestRecord;
+struct TrunkSummaryCounts;
+struct TrunkUsageRecord;
 
 // Carries the changes of the live model into the database, one collection per pass, each
 // pass in one transaction. Each pass ORs the view hint bits of what it changed into hint.
@@ -40,6 +44,10 @@ struct QueuedRequestRecord;
 // alarm pass writes the alarms in order once the database takes writes again. No database
 // exception leaves a pass; the database's outage tells the operator once, after the pass has
 // let go of its lock.
+//
+// A row that the database refuses for its own values (a constraint, a value that its column
+// does not take) is no outage: the intercom and trunk passes leave that row as the file holds
+// it, log the refusal once for as long as it lasts, and go on with the other rows.
 class CModelWriteBack {
 public:
     static constexpr int kAlphasPerPass = 500;
@@ -89,7 +97,13 @@ private:
     bool NoticeCommState(int number, const CIntercomData& icom);
     // The lost or regained contact alarm of a change from one status text to another, if any.
     void RaiseCommStateAlarm(int number, const std::string& from, const std::string& to, bool now);
+    void WriteSummaryRow(int number, int to, const TrunkSummaryCounts& counts,
+                         ViewUpdateHint& hint);
     void WriteQueuedRequest(int number, QueuedRequestRecord& record, ViewUpdateHint& hint);
+    void AddQueuedRequestRow(CRequestsRS& rs, int number, QueuedRequestRecord& record,
+                             ViewUpdateHint& hint);
+    void UpdateQueuedRequestRow(CRequests2RS& rs, int number, QueuedRequestRecord& record,
+                                ViewUpdateHint& hint);
     // Raises an alarm once the pass's writes are in the file, at the time given or now.
     void RaiseAlarm(int deviceType, int deviceIndex, int category, int resolved,
                     std::string description, std::string context, int extra,
@@ -100,11 +114,34 @@ private:
     void WriteTrunk(int number, CTrunkData& trunk, ViewUpdateHint& hint);
     void WriteTrunkDefinition(int number, CTrunkData& trunk, ViewUpdateHint& hint, bool& gone);
     void WriteTrunkUsage(int number, TrunkUsageRecord& usage, ViewUpdateHint& hint);
+    void WriteUsageRow(CRequestsRS& rs, int number, TrunkUsageRecord& usage, ViewUpdateHint& hint);
+    void UpdateUsageRow(CRequests2RS& rs, TrunkUsageRecord& usage, ViewUpdateHint& hint);
     std::string AlphaOf(int intercom, int functionType, int number) const;
 
     // The alpha and alarm passes; the caller holds the queue's lock.
     void WriteAlphaQueue(ViewUpdateHint& hint);
     void WriteAlarmQueue(ViewUpdateHint& hint);
+    // Runs the writes of one row of rs for an intercom or a trunk (kind "Intercom" or "Trunk").
+    // False when the database refused the row for its own values; every other failure leaves.
+    template <typename Write>
+    bool WriteRow(CDaoRecordset& rs, const char* kind, int number, Write&& write) {
+        try {
+            write();
+        } catch (const CDaoException& e) {
+            if (!RowRefused(rs, kind, number, e)) {
+                throw;
+            }
+            return false;
+        }
+        if (!refusedRows_.empty()) {
+            refusedRows_.erase(RowName(rs, kind, number));
+        }
+        return true;
+    }
+    // Ends a refused row's edit and logs its refusal unless told already; false for a failure
+    // that is no refusal of the row, or one that took the pass's transaction with it.
+    bool RowRefused(CDaoRecordset& rs, const char* kind, int number, const CDaoException& e);
+    static std::string RowName(const CDaoRecordset& rs, const char* kind, int number);
     // One pass over the intercoms or the trunks, whose lock the caller holds: writeAll
     // writes every changed entry; unwritten, when given, runs after the database refused
     // some of them.
@@ -131,6 +168,8 @@ private:
     // By intercom, the communication status last noticed while its row could not be written:
     // what its row holds once the database takes writes again.
     std::map<int, std::string> noticedComStates_;
+    // By row, the refusal last logged.
+    std::map<std::string, std::string> refusedRows_;
     bool unseenAlarms_ = false;
 };
 

@@ -81,7 +81,7 @@ public:
     DaoText m_ConnType;
     DaoText m_IPAddr1;
     DaoText m_IPAddr2;
-    DaoInt32 m_CascadeCost;  // an Integer column: values beyond 16 bits are refused
+    DaoInt32 m_CascadeCost;
 
 protected:
     std::string GetDefaultSQL() const override { return "[Intercoms]"; }
@@ -96,13 +96,13 @@ public:
     DaoDate m_ActiveTime;
     DaoInt16 m_End1IntercomIndex;
     DaoText m_End1Function;
-    DaoInt16 m_End1Number;
+    DaoInt32 m_End1Number;
     DaoBool m_End1Talk;
     DaoBool m_End1Listen;
     DaoBool m_End1Inactive;
     DaoInt16 m_End2IntercomIndex;
     DaoText m_End2Function;
-    DaoInt16 m_End2Number;
+    DaoInt32 m_End2Number;
     DaoBool m_End2Talk;
     DaoBool m_End2Listen;
     DaoBool m_End2Inactive;
@@ -122,12 +122,12 @@ public:
     explicit CRequests2RS(CDaoDatabase& db);
     DaoText m_State;
     DaoInt16 m_End1IntercomIndex;
-    DaoInt16 m_End1Number;
+    DaoInt32 m_End1Number;
     DaoBool m_End1Talk;
     DaoBool m_End1Listen;
     DaoBool m_End1Inactive;
     DaoInt16 m_End2IntercomIndex;
-    DaoInt16 m_End2Number;
+    DaoInt32 m_End2Number;
     DaoBool m_End2Talk;
     DaoBool m_End2Listen;
     DaoBool m_End2Inactive;

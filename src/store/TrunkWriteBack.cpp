@@ -32,6 +32,17 @@ bool AssignNumberIfDifferent(DaoInt16& field, int value) {
     return AssignIfDifferent(field, static_cast<int16_t>(value));
 }
 
+// The talk, listen and inactive flags of both ends of a request row.
+template <typename Recordset>
+void WriteEndFlags(Recordset& rs, const TrunkUsageRecord& usage) {
+    rs.m_End1Talk = usage.source.talk != 0;
+    rs.m_End1Listen = usage.source.listen != 0;
+    rs.m_End1Inactive = usage.source.inactive != 0;
+    rs.m_End2Talk = usage.destination.talk != 0;
+    rs.m_End2Listen = usage.destination.listen != 0;
+    rs.m_End2Inactive = usage.destination.inactive != 0;
+}
+
 }  // namespace
 
 void CModelWriteBack::UpdateTrunksInDatabase(ViewUpdateHint& hint) {
@@ -59,19 +70,22 @@ void CModelWriteBack::WriteTrunk(int number, CTrunkData& trunk, ViewUpdateHint& 
     if (trunk.flags.Test(trunkbit::kSwitches)) {
         ledger_.Clear(trunk.flags, trunkbit::kSwitches);
         CTrunksRS& rs = db_.Trunks();
-        if (rs.Seek(index)) {
-            rs.Edit();
-            rs.m_AutoTest = trunk.AutoTestEnabled();
-            rs.m_Alarms = trunk.AlarmsEnabled();
-            rs.m_Notify = trunk.NotificationsEnabled();
-            rs.Update();
-            hint |= hint::kTrunksEdited;
-        }
+        WriteRow(rs, "Trunk", number, [&] {
+            if (rs.Seek(index)) {
+                rs.Edit();
+                rs.m_AutoTest = trunk.AutoTestEnabled();
+                rs.m_Alarms = trunk.AlarmsEnabled();
+                rs.m_Notify = trunk.NotificationsEnabled();
+                rs.Update();
+                hint |= hint::kTrunksEdited;
+            }
+        });
     }
     if (trunk.flags.Test(trunkbit::kDefinition)) {
         ledger_.Clear(trunk.flags, trunkbit::kDefinition);
         bool gone = false;
-        WriteTrunkDefinition(number, trunk, hint, gone);
+        WriteRow(db_.Trunks(), "Trunk", number,
+                 [&] { WriteTrunkDefinition(number, trunk, hint, gone); });
         if (gone) {
             return;
         }
@@ -80,12 +94,14 @@ void CModelWriteBack::WriteTrunk(int number, CTrunkData& trunk, ViewUpdateHint& 
         ledger_.Clear(trunk.flags, trunkbit::kState);
         CTrunks2RS& rs = db_.TrunkStates();
         const std::string& state = model_.Names().trunkStates[trunk.State() & 3];
-        if (rs.Seek(index) && rs.m_State.Value() != state) {
-            rs.Edit();
-            rs.m_State = state;
-            rs.Update();
-            hint |= stateHint;
-        }
+        WriteRow(rs, "Trunk", number, [&] {
+            if (rs.Seek(index) && rs.m_State.Value() != state) {
+                rs.Edit();
+                rs.m_State = state;
+                rs.Update();
+                hint |= stateHint;
+            }
+        });
     }
     if (trunk.flags.Test(trunkbit::kUsage)) {
         ledger_.Clear(trunk.flags, trunkbit::kUsage);
@@ -149,84 +165,86 @@ void CModelWriteBack::WriteTrunkDefinition(int number, CTrunkData& trunk, ViewUp
 }
 
 void CModelWriteBack::WriteTrunkUsage(int number, TrunkUsageRecord& usage, ViewUpdateHint& hint) {
-    const auto& names = model_.Names();
-    const std::string& queued = names.requestStates[1];
     if (usage.flags.Test(recordbit::kFilled)) {
         ledger_.Clear(usage.flags, recordbit::kFilled);
         CRequestsRS& rs = db_.Requests();
-        const bool add = usage.requestNumber == kNone;
-        bool write = true;
-        if (add) {
-            rs.AddNew();
-        } else if (rs.Seek(static_cast<int32_t>(usage.requestNumber))) {
-            rs.Edit();
-        } else {
-            write = false;
-        }
-        if (write) {
-            rs.m_End1IntercomIndex = static_cast<int16_t>(usage.source.intercom);
-            rs.m_End1Function = FunctionCode(usage.source.functionType);
-            rs.m_End1Number = static_cast<int16_t>(usage.source.number);
-            rs.m_End2IntercomIndex = static_cast<int16_t>(usage.destination.intercom);
-            rs.m_End2Function = FunctionCode(usage.destination.functionType);
-            rs.m_End2Number = static_cast<int16_t>(usage.destination.number);
-            rs.m_State = names.requestStates[usage.state == TrunkUsageRecord::kInUse ? 2 : 0];
-            rs.m_Trunk1Index = static_cast<int16_t>(number);
-            if (usage.cascadeTrunk >= 0 && usage.cascadeTrunk < kTrunkCount) {
-                rs.m_Trunk2Index = static_cast<int16_t>(usage.cascadeTrunk);
-            }
-            rs.m_ActiveTime = usage.startTime;
-            rs.m_End1Talk = usage.source.talk != 0;
-            rs.m_End1Listen = usage.source.listen != 0;
-            rs.m_End1Inactive = usage.source.inactive != 0;
-            rs.m_End2Talk = usage.destination.talk != 0;
-            rs.m_End2Listen = usage.destination.listen != 0;
-            rs.m_End2Inactive = usage.destination.inactive != 0;
-            rs.Update();
-            if (add) {
-                rs.SetBookmark(rs.GetLastModifiedBookmark());
-                ledger_.Keep(usage.requestNumber);
-                usage.requestNumber = rs.m_RequestID;
-            }
-            hint |= hint::kRequestsNew;
-            RaiseAlarm(devicetype::kRequest, usage.requestNumber, alarmcat::kBusy,
-                       alarmresolve::kResolve, {}, {}, 0, usage.startTime);
-        }
+        WriteRow(rs, "Trunk", number, [&] { WriteUsageRow(rs, number, usage, hint); });
     }
     if (usage.flags.Test(recordbit::kChanged)) {
         ledger_.Clear(usage.flags, recordbit::kChanged);
         CRequests2RS& rs = db_.RequestUpdates();
-        if (!rs.Seek(static_cast<int32_t>(usage.requestNumber))) {
-            return;
-        }
+        WriteRow(rs, "Trunk", number, [&] { UpdateUsageRow(rs, usage, hint); });
+    }
+}
+
+void CModelWriteBack::WriteUsageRow(CRequestsRS& rs, int number, TrunkUsageRecord& usage,
+                                    ViewUpdateHint& hint) {
+    const auto& names = model_.Names();
+    const bool add = usage.requestNumber == kNone;
+    if (add) {
+        rs.AddNew();
+    } else if (rs.Seek(static_cast<int32_t>(usage.requestNumber))) {
         rs.Edit();
-        const int requestId = rs.m_RequestID;
-        const bool wasQueued = rs.m_State.Value() == queued;
+    } else {
+        return;
+    }
+    rs.m_End1IntercomIndex = static_cast<int16_t>(usage.source.intercom);
+    rs.m_End1Function = FunctionCode(usage.source.functionType);
+    rs.m_End1Number = usage.source.number;
+    rs.m_End2IntercomIndex = static_cast<int16_t>(usage.destination.intercom);
+    rs.m_End2Function = FunctionCode(usage.destination.functionType);
+    rs.m_End2Number = usage.destination.number;
+    rs.m_State = names.requestStates[usage.state == TrunkUsageRecord::kInUse ? 2 : 0];
+    rs.m_Trunk1Index = static_cast<int16_t>(number);
+    if (usage.cascadeTrunk >= 0 && usage.cascadeTrunk < kTrunkCount) {
+        rs.m_Trunk2Index = static_cast<int16_t>(usage.cascadeTrunk);
+    }
+    rs.m_ActiveTime = usage.startTime;
+    WriteEndFlags(rs, usage);
+    rs.Update();
+    if (add) {
+        rs.SetBookmark(rs.GetLastModifiedBookmark());
+        ledger_.Keep(usage.requestNumber);
+        usage.requestNumber = rs.m_RequestID;
+    }
+    hint |= hint::kRequestsNew;
+    RaiseAlarm(devicetype::kRequest, usage.requestNumber, alarmcat::kBusy, alarmresolve::kResolve,
+               {}, {}, 0, usage.startTime);
+}
+
+void CModelWriteBack::UpdateUsageRow(CRequests2RS& rs, TrunkUsageRecord& usage,
+                                     ViewUpdateHint& hint) {
+    const auto& names = model_.Names();
+    if (!rs.Seek(static_cast<int32_t>(usage.requestNumber))) {
+        // Its row was refused, or is gone: an ended usage frees its record all the same.
         if (usage.state == TrunkUsageRecord::kEnded) {
             ledger_.Keep(usage.state);
             usage.state = TrunkUsageRecord::kFree;
-            if (wasQueued) {
-                RaiseAlarm(devicetype::kRequest, requestId, alarmcat::kBusy,
-                           alarmresolve::kUnresolved, {}, {}, 0, usage.endTime);
-            }
-            rs.m_FinishedTime = usage.endTime;
-            rs.m_State = names.requestStates[3];
-        } else {
-            rs.m_End1Talk = usage.source.talk != 0;
-            rs.m_End1Listen = usage.source.listen != 0;
-            rs.m_End1Inactive = usage.source.inactive != 0;
-            rs.m_End2Talk = usage.destination.talk != 0;
-            rs.m_End2Listen = usage.destination.listen != 0;
-            rs.m_End2Inactive = usage.destination.inactive != 0;
-            if (wasQueued) {
-                RaiseAlarm(devicetype::kRequest, requestId, alarmcat::kBusy, alarmresolve::kResolve,
-                           {}, {}, 0);
-            }
-            rs.m_State = names.requestStates[usage.state == TrunkUsageRecord::kInUse ? 2 : 0];
         }
-        rs.Update();
-        hint |= hint::kRequestsEdited;
+        return;
     }
+    rs.Edit();
+    const int requestId = rs.m_RequestID;
+    const bool wasQueued = rs.m_State.Value() == names.requestStates[1];
+    if (usage.state == TrunkUsageRecord::kEnded) {
+        ledger_.Keep(usage.state);
+        usage.state = TrunkUsageRecord::kFree;
+        if (wasQueued) {
+            RaiseAlarm(devicetype::kRequest, requestId, alarmcat::kBusy, alarmresolve::kUnresolved,
+                       {}, {}, 0, usage.endTime);
+        }
+        rs.m_FinishedTime = usage.endTime;
+        rs.m_State = names.requestStates[3];
+    } else {
+        WriteEndFlags(rs, usage);
+        if (wasQueued) {
+            RaiseAlarm(devicetype::kRequest, requestId, alarmcat::kBusy, alarmresolve::kResolve, {},
+                       {}, 0);
+        }
+        rs.m_State = names.requestStates[usage.state == TrunkUsageRecord::kInUse ? 2 : 0];
+    }
+    rs.Update();
+    hint |= hint::kRequestsEdited;
 }
 
 }  // namespace corvane

@@ -119,13 +119,18 @@ private:
     bool BuildSchema();
     void OfferCompaction();
     void FillLookupTables();
+    // Opens the file there is; one of a later schema is closed again, untouched, and told.
+    bool OpenFileOfKnownSchema();
     void UpgradeIntercoms();
     // The indexes the list views' joins read by; a file without them gets them.
     void CreateListIndexes();
-    void UpgradeAlarms(const std::string& table);
     void AddField(const std::string& table, const TableLayout& layout, const char* field,
                   bool withDefault);
-    void RebuildTable(const TableLayout& layout, const std::string& table);
+    // Rebuilds the table when a column of the layout is narrower in the file, or of another
+    // type, so that it takes every value the layout's column takes.
+    void WidenTable(const TableLayout& layout, const std::string& table);
+    void RebuildTable(const TableLayout& layout, const std::string& table,
+                      const std::vector<DaoColumnInfo>& columnsNow);
     void KeepAlarmAndRequestIdsAboveArchives();
     void RunAlarmStartupPass();
     void RunRequestStartupPass();

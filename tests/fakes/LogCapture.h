@@ -40,6 +40,15 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     std::string Text() const { return ReadLogFolder(tree_.Root() / "Logs"); }
+    // How often the text occurs in what was written.
+    size_t Count(const std::string& text) const {
+        const std::string all = Text();
+        size_t count = 0;
+        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) {
+            ++count;
+        }
+        return count;
+    }
 
 private:
     ScopedWorkingTree tree_;

@@ -202,6 +202,10 @@ TEST_F(RecordsetTest, ValuesAreStoredTheWayTheSystemsSqlExpects) {
 }
 
 TEST_F(RecordsetTest, IntegerColumnsRefuseWhatDoesNotFitSixteenBits) {
+    // A file whose column is narrower than the member bound to it.
+    Raw().Exec(
+        "ALTER TABLE Intercoms DROP COLUMN CascadeCost; ALTER TABLE Intercoms ADD COLUMN "
+        "CascadeCost SMALLINT");
     CIntercomsRS rs(Db());
     rs.Open();
     rs.AddNew();
@@ -211,7 +215,7 @@ TEST_F(RecordsetTest, IntegerColumnsRefuseWhatDoesNotFitSixteenBits) {
         rs.Update();
         FAIL() << "no overflow";
     } catch (const CDaoException& e) {
-        EXPECT_NE(e.Description().find("overflow"), std::string::npos) << e.Description();
+        EXPECT_EQ(e.Description(), "Numeric field overflow in column CascadeCost (32768).");
     }
     rs.CancelUpdate();
     EXPECT_EQ(Raw().One("SELECT count(*) FROM Intercoms"), "0");

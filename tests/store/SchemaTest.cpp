@@ -13,9 +13,9 @@ const std::map<std::string, std::vector<std::string>>& ExpectedColumns() {
     static const std::vector<std::string> requests = {
         "RequestID:INTEGER:1:",    "State:TEXT(10):0:",        "RequestTime:DATETIME:0:",
         "ActiveTime:DATETIME:0:",  "FinishedTime:DATETIME:0:", "End1IntercomIndex:SMALLINT:0:",
-        "End1Function:TEXT(2):0:", "End1Number:SMALLINT:0:",   "End1Talk:BOOLEAN:0:",
+        "End1Function:TEXT(2):0:", "End1Number:INTEGER:0:",    "End1Talk:BOOLEAN:0:",
         "End1Listen:BOOLEAN:0:",   "End1Inactive:BOOLEAN:0:",  "End2IntercomIndex:SMALLINT:0:",
-        "End2Function:TEXT(2):0:", "End2Number:SMALLINT:0:",   "End2Talk:BOOLEAN:0:",
+        "End2Function:TEXT(2):0:", "End2Number:INTEGER:0:",    "End2Talk:BOOLEAN:0:",
         "End2Listen:BOOLEAN:0:",   "End2Inactive:BOOLEAN:0:",  "Trunk1Index:SMALLINT:0:",
         "Trunk2Index:SMALLINT:0:"};
     static const std::vector<std::string> alarms = {
@@ -42,7 +42,7 @@ const std::map<std::string, std::vector<std::string>>& ExpectedColumns() {
          {"IntercomIndex:SMALLINT:1:", "IntercomName:TEXT(20):0:", "SerialPort:SMALLINT:0:",
           "BaudRate:INTEGER:0:", "ComState:TEXT(20):0:", "ErrorCounter:INTEGER:0:",
           "Alarms:BOOLEAN:0:-1", "Notify:BOOLEAN:0:-1", "ConnType:TEXT(15):0:",
-          "IPAddr1:TEXT(15):0:", "IPAddr2:TEXT(15):0:", "CascadeCost:SMALLINT:0:"}},
+          "IPAddr1:TEXT(15):0:", "IPAddr2:TEXT(15):0:", "CascadeCost:INTEGER:0:"}},
         {"Alphas",
          {"AsgnKey:INTEGER:1:", "IntercomIndex:SMALLINT:1:", "Function:TEXT(2):1:",
           "Number:SMALLINT:1:", "Alpha:TEXT(20):0:"}},
@@ -122,6 +122,8 @@ TEST_F(SchemaTest, EveryTableHasItsColumnsInOrderWithTypeWidthNullAndDefault) {
         }
         EXPECT_EQ(actual, columns) << table;
     }
+    // The layout's version, for the programs that read the file later.
+    EXPECT_EQ(raw.One("PRAGMA user_version"), "1");
 }
 
 TEST_F(SchemaTest, KeysIndexesAndViews) {

@@ -87,9 +87,10 @@ TEST_F(WriteBackTest, UndefinedTrunkWithRowLosesIt) {
 
 TEST_F(WriteBackTest, DatabaseErrorMidPassKeepsTheRestForTheNextTick) {
     DefineTrunks(9);
+    // An error of the engine's that is no refusal of the row for its values.
     raw.Exec(
         "CREATE TRIGGER Refuse5 BEFORE UPDATE ON Trunks WHEN NEW.TrunkIndex = 5 "
-        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        "BEGIN SELECT json('no json'); END");
     for (int t : {3, 5, 7}) {
         doc->SetTrunkState(t, 2, true);
     }

@@ -54,14 +54,6 @@ protected:
         return StrFormat("%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
                          t.second);
     }
-    size_t LogCount(const std::string& text) const {
-        const std::string all = log.Text();
-        size_t count = 0;
-        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) {
-            ++count;
-        }
-        return count;
-    }
 
     LogCapture log{"Dbase", 1};
 };
@@ -92,9 +84,9 @@ TEST_F(WriteBackFailureTest, ALockHeldByAnotherProgramKeepsEveryChangeUntilItIsF
     EXPECT_TRUE(doc->AlphaQueue().empty());
     EXPECT_TRUE(doc->AlarmQueue().empty());
     EXPECT_EQ(ui.DatabaseErrors().size(), 1u);
-    EXPECT_EQ(LogCount("The database refuses writes"), 1u) << log.Text();
-    EXPECT_EQ(LogCount("still refuses"), 0u) << log.Text();
-    EXPECT_EQ(LogCount("The database takes writes again"), 1u) << log.Text();
+    EXPECT_EQ(log.Count("The database refuses writes"), 1u) << log.Text();
+    EXPECT_EQ(log.Count("still refuses"), 0u) << log.Text();
+    EXPECT_EQ(log.Count("The database takes writes again"), 1u) << log.Text();
 }
 
 TEST_F(WriteBackFailureTest, ALastingFailureIsReportedOncePerOutageAndLoggedOnceAMinute) {
@@ -106,14 +98,14 @@ TEST_F(WriteBackFailureTest, ALastingFailureIsReportedOncePerOutageAndLoggedOnce
         Tick();
     }
     EXPECT_EQ(ui.DatabaseErrors().size(), 1u);
-    EXPECT_EQ(LogCount("The database refuses writes"), 1u) << log.Text();
-    EXPECT_EQ(LogCount("The database still refuses writes"), 2u) << log.Text();
-    EXPECT_EQ(LogCount("; 600 writes failed in the last 60 s"), 2u) << log.Text();
+    EXPECT_EQ(log.Count("The database refuses writes"), 1u) << log.Text();
+    EXPECT_EQ(log.Count("The database still refuses writes"), 2u) << log.Text();
+    EXPECT_EQ(log.Count("; 600 writes failed in the last 60 s"), 2u) << log.Text();
     disk.FailWrites(false);
     doc->AddAlpha(2, 0, 1, "DOOR", alphaop::kStore, true);
     Tick();
     EXPECT_EQ(raw.One("SELECT Alpha FROM Alphas"), "DOOR");
-    EXPECT_EQ(LogCount("The database takes writes again after 1201 failed writes"), 1u)
+    EXPECT_EQ(log.Count("The database takes writes again after 1201 failed writes"), 1u)
         << log.Text();
 
     // The next outage is a new one.
