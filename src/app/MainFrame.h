@@ -65,6 +65,9 @@ public:
     // a close already waiting on one of its questions goes on that way.
     void CloseWithoutAsking();
 
+    // Whether the timer that drives the tick runs.
+    bool IsTicking() const { return timer_.isActive(); }
+
     // The controller pane shows a controller that communicates.
     bool IsControllerShownCommunicating() const { return controllerShown_ && communicating_; }
 

@@ -4,7 +4,9 @@
 #include <QMenu>
 #include <QPalette>
 #include <QWhatsThis>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -19,8 +21,12 @@
 #include "log/DiagLogFile.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
+#include "platform/InstanceLock.h"
 #include "platform/ProfileStore.h"
+#include "platform/StandardFiles.h"
+#include "platform/StopSignals.h"
 #include "platform/StringTable.h"
+#include "platform/ThreadStart.h"
 #include "presentation/CommandLineInfoEx.h"
 #include "presentation/HelpService.h"
 #include "presentation/UnattendedUiBridge.h"
@@ -29,6 +35,7 @@
 #include "ui/ControllerVersionDialog.h"
 #include "ui/DeviceSearchDialog.h"
 #include "ui/LogSettingsDialog.h"
+#include "ui/PaintingThreads.h"
 #include "ui/QtUiBridge.h"
 #include "ui/SignalCloser.h"
 #include "ui/Splash.h"
@@ -41,6 +48,24 @@ namespace corvane {
 namespace {
 
 constexpr int kSplashMs = 5000;
+
+// The file whose lock holds the data folder (the one with ../database) for one copy.
+constexpr const char* kInstanceLockPath = "../database/corvane.lock";
+// A box that says why the program ends closes by itself: nobody may be at a service's display.
+constexpr int kEndBoxSeconds = 10;
+
+constexpr const char* kAlreadyRunning =
+    "Corvane is already running on the data folder %s%s: this copy ends.\n\nTwo copies would "
+    "take the controller link from each other and write one database.";
+constexpr const char* kNoDataFolder =
+    "Corvane cannot start: the data folder cannot be held for it.\n\n%s";
+constexpr const char* kThreadRefused =
+    "Corvane cannot start: the system refused %s.\n\nCheck the memory and process limits it "
+    "runs under.";
+constexpr const char* kNoTimer = "Corvane cannot start: the main window's timer did not start.";
+
+// What opening the standard files found, logged once the log runs.
+std::string standardFileProblems;
 
 constexpr const char* kProfileKept =
     "The settings file %s could not be read.\n\nCorvane runs with the default settings and "
@@ -62,39 +87,76 @@ CVorlinApp::CVorlinApp(int& argc, char** argv) : QApplication(argc, argv) {}
 
 CVorlinApp::~CVorlinApp() = default;
 
+void CVorlinApp::PrepareProcess() {
+    // The standard files first: the signal pipe must not take one of their numbers.
+    standardFileProblems = OpenClosedStandardFiles();
+    std::string ignored;
+    // A failure shows again when the signal closer is installed, and is logged then.
+    CatchStopSignals(ignored);
+}
+
 CVorlinApp* CVorlinApp::Instance() {
     return qobject_cast<CVorlinApp*>(QCoreApplication::instance());
 }
 
 bool CVorlinApp::InitInstance(const DocumentFactory& createDocument) {
+    startingUp_ = true;
+    bool started = false;
+    try {
+        started = StartUp(createDocument);
+    } catch (const ThreadRefused& e) {
+        // No box: without the painting threads one would hang.
+        EndStartUp(StrFormat(kThreadRefused, e.what()), false);
+    }
+    startingUp_ = false;
+    return started;
+}
+
+bool CVorlinApp::StartUp(const DocumentFactory& createDocument) {
+    // In place of starting the sockets: a peer that goes away must not end the program.
+    if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR) {
+        std::fprintf(stderr, "Corvane: SIGPIPE cannot be ignored: %s\n", std::strerror(errno));
+        return false;
+    }
+    // The stop signals reach every event loop from here on, a box's during start-up too.
+    signalCloser_ = std::make_unique<CSignalCloser>();
+    std::string signalError;
+    const bool signalsCaught = signalCloser_->Install(signalError);
+    connect(signalCloser_.get(), &CSignalCloser::SignalReceived, this, &CVorlinApp::OnSignal);
+    // The bridge through which the core reaches the window, for every box of start-up.
+    bridge_ = std::make_unique<CQtUiBridge>();
+    bridge_->SetBeforeBox([this] { HideSplash(); });
+    bridge_->Install();
+
+    // The profile ("Qelvo"), read only; the threads that painting needs, before anything is
+    // painted; the data folder held before anything is written there: a second copy ends here.
+    Profile().Load(DefaultProfilePath());
+    StartPaintingThreads();
+    if (!HoldDataFolder()) {
+        return false;
+    }
+
     // 1. The splash, unless the command line says "nologo".
     splash_ = std::make_unique<CSplash>(CAppResources::kSplashBitmap, kSplashMs,
                                         CSplash::kCloseOnInput, ArgumentsAfterProgram(),
                                         [this] { return mainFrame_ != nullptr; });
     processEvents();
+    if (StopAsked()) {
+        return false;
+    }
 
     // 2. The shared drawing resources.
     const bool resourcesComplete = resources_.Load(palette());
 
-    // 3. In place of starting the sockets: a peer that goes away must not end the program.
-    //    SIGTERM and SIGINT close the main window.
-    if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR) {
-        std::fprintf(stderr, "Corvane: SIGPIPE cannot be ignored: %s\n", std::strerror(errno));
-        return false;
-    }
-    signalCloser_ = std::make_unique<CSignalCloser>();
-    std::string signalError;
-    const bool signalsCaught = signalCloser_->Install(signalError);
-    connect(signalCloser_.get(), &CSignalCloser::SignalReceived, this, &CVorlinApp::OnSignal);
-
-    // 6. The profile ("Qelvo").
-    Profile().Load(DefaultProfilePath());
     // 7. The saved layouts.
     const size_t layoutFilesLeftOut = EnumerateLayoutFiles();
     // 8. The diagnostic log; what went wrong before it started is logged now.
-    StartDiagLog();
     logStarted_ = true;
+    StartNamedThread("the log's purge thread", [] { StartDiagLog(); });
     log_.Printf(0, "Starting %s", applicationName().toUtf8().constData());
+    if (!standardFileProblems.empty()) {
+        log_.Printf(0, "Standard files: %s", standardFileProblems.c_str());
+    }
     for (const auto& problem : Profile().TakeProblems()) {
         log_.Printf(0, "Profile: %s", problem.c_str());
     }
@@ -107,12 +169,16 @@ bool CVorlinApp::InitInstance(const DocumentFactory& createDocument) {
                     CGraphicLayouts::kMaxLayoutIndex);
     }
     if (!signalsCaught) {
-        log_.Printf(0, "SIGTERM and SIGINT end the program without closing it: %s",
+        log_.Printf(0, "SIGTERM, SIGINT and SIGHUP end the program without closing it: %s",
                     signalError.c_str());
     }
 
-    // 10. The main frame, and the bridge through which the core reaches it.
+    // 10. The main frame, the owner of the boxes from now on.
     mainFrame_ = std::make_unique<CMainFrame>(resources_, Profile());
+    if (!mainFrame_->IsTicking()) {
+        EndStartUp(kNoTimer, false);
+        return false;
+    }
     mainFrame_->PlaceOnScreen();
     mainFrame_->HelpMenu().addAction(
         tr("&About %1...").arg(QString::fromStdString(LoadString(ids::kAppCaption))), this,
@@ -140,15 +206,12 @@ bool CVorlinApp::InitInstance(const DocumentFactory& createDocument) {
         CloseDocument();
         quit();
     });
-    bridge_ = std::make_unique<CQtUiBridge>();
-    bridge_->SetBeforeBox([this] { HideSplash(); });
     bridge_->SetBoxOwner(mainFrame_.get());
     connect(mainFrame_.get(), &CMainFrame::Closing, bridge_.get(), &CQtUiBridge::DismissOpenBoxes);
     connect(bridge_.get(), &CQtUiBridge::UpdateViewsPosted, mainFrame_.get(),
             &CMainFrame::OnUpdateViews);
     connect(bridge_.get(), &CQtUiBridge::CompatibilityChangePosted, mainFrame_.get(),
             &CMainFrame::OnCompatibility);
-    bridge_->Install();
     if (Profile().IsFileKept()) {
         Ui().PostMessageBox(StrFormat(kProfileKept, Profile().Path().c_str()),
                             LoadString(ids::kAppCaption), mb::kOk | mb::kIconExclamation);
@@ -158,9 +221,17 @@ bool CVorlinApp::InitInstance(const DocumentFactory& createDocument) {
     CXMessageBoxDialog::SetHelpHandler(help);
 
     // 11. The command line opens no file: the default is the one new document.
+    if (StopAsked()) {
+        return false;
+    }
     document_ = createDocument(*this);
     if (document_ == nullptr || !document_->OnNewDocument()) {
-        log_.Printf(0, "The document could not be created; start-up ends");
+        if (!StopAsked()) {
+            log_.Printf(0, "The document could not be created; start-up ends");
+        }
+        return false;
+    }
+    if (StopAsked()) {
         return false;
     }
     mainFrame_->SetDocument(document_.get());
@@ -175,8 +246,65 @@ bool CVorlinApp::InitInstance(const DocumentFactory& createDocument) {
 
     // 12. The main window shown maximised.
     ShowMainWindow(*mainFrame_);
+    if (StopAsked()) {
+        return false;
+    }
     log_.Printf(0, "Start-up complete");
     return true;
+}
+
+bool CVorlinApp::HoldDataFolder() {
+    const InstanceLock lock = TakeInstanceLock(kInstanceLockPath);
+    if (lock.status == InstanceLock::Status::Taken) {
+        return true;
+    }
+    if (lock.status == InstanceLock::Status::HeldByAnother) {
+        char folder[PATH_MAX];
+        const std::string process =
+            lock.holder > 0 ? StrFormat(" (process %ld)", lock.holder) : std::string();
+        EndStartUp(StrFormat(kAlreadyRunning, ::realpath("..", folder) != nullptr ? folder : "..",
+                             process.c_str()),
+                   true);
+    } else {
+        EndStartUp(StrFormat(kNoDataFolder, lock.error.c_str()), true);
+    }
+    // Whatever a signal does meanwhile: this copy did not start.
+    startUpExitCode_ = 1;
+    return false;
+}
+
+bool CVorlinApp::StopAsked() {
+    const int signalNumber = StopSignalReceived();
+    if (signalNumber == 0) {
+        return false;
+    }
+    if (!signalStop_) {
+        OnSignal(signalNumber);  // no event loop has run since it came
+    }
+    log_.Printf(0, "Start-up ends here: the program stops");
+    startUpExitCode_ = 0;
+    return true;
+}
+
+void CVorlinApp::EndStartUp(const std::string& text, bool box) {
+    std::string line = text;
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\n'; }, ' ');
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (logStarted_) {
+        log_.Printf(0, "%s", line.c_str());
+    } else {
+        DiagLogFile().AppendLine(log_.Name(), line);
+    }
+    if (box) {
+        TimedQuestion question;
+        question.text = text;
+        question.caption = LoadString(ids::kAppCaption);
+        question.style = mb::kOk | mb::kIconStop;
+        question.timeoutSeconds = kEndBoxSeconds;
+        Ui().Ask(question);
+    }
+    startUpExitCode_ = StopSignalReceived() != 0 ? 0 : 1;
 }
 
 void CVorlinApp::ShowMainWindow(CMainFrame& frame) {
@@ -188,7 +316,7 @@ void CVorlinApp::ShowMainWindow(CMainFrame& frame) {
 }
 
 void CVorlinApp::OnSignal(int signalNumber) {
-    if (signalStop_) {
+    if (signalStop_ && !startingUp_) {
         if (!repeatedSignalLogged_) {
             log_.Printf(0, "Signal %d (%s) during the stop: the stop goes on", signalNumber,
                         strsignal(signalNumber));
@@ -196,12 +324,24 @@ void CVorlinApp::OnSignal(int signalNumber) {
         }
         return;
     }
-    signalStop_ = true;
-    log_.Printf(0, "Signal %d (%s): closing the main window without asking", signalNumber,
-                strsignal(signalNumber));
-    // Nobody is at the window to answer what the rest of this run would ask.
-    unattendedBridge_ = std::make_unique<CUnattendedUiBridge>(log_);
-    SetUiBridge(unattendedBridge_.get());
+    if (!signalStop_) {
+        signalStop_ = true;
+        log_.Printf(0,
+                    startingUp_ ? "Signal %d (%s) during start-up: it ends, without asking"
+                                : "Signal %d (%s): closing the main window without asking",
+                    signalNumber, strsignal(signalNumber));
+        // Nobody is at the window to answer what the rest of this run would ask.
+        unattendedBridge_ = std::make_unique<CUnattendedUiBridge>(log_);
+        SetUiBridge(unattendedBridge_.get());
+    }
+    if (startingUp_) {
+        // Every signal ends the boxes open, and start-up ends at its next step once they have
+        // gone: a signal is never lost in a box that outlives it.
+        if (bridge_ != nullptr) {
+            bridge_->EndAllBoxes();
+        }
+        return;
+    }
     if (mainFrame_ != nullptr && mainFrame_->isVisible()) {
         mainFrame_->CloseWithoutAsking();
     } else {

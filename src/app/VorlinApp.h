@@ -35,11 +35,18 @@ public:
     CVorlinApp(int& argc, char** argv);
     ~CVorlinApp() override;
 
+    // The first lines of main(), before the application object: a service manager may start
+    // the program with standard input, output or error closed, and stop it at any moment.
+    static void PrepareProcess();
+
     // The application object, or null when the running application is another.
     static CVorlinApp* Instance();
 
-    // Start-up; false ends the program (call ExitInstance all the same).
+    // Start-up; false ends the program (call ExitInstance all the same) with StartUpExitCode.
+    // A stop signal at any moment of it ends every box open unanswered and ends it.
     bool InitInstance(const DocumentFactory& createDocument);
+    // 0 when a stop signal ended the start-up, else 1.
+    int StartUpExitCode() const { return startUpExitCode_; }
     // Shut-down after the event loop: closes a document still open, releases the shared
     // objects, stops the log. Returns the exit code.
     int ExitInstance(int exitCode);
@@ -65,9 +72,19 @@ public:
     CGraphicLayouts& Layouts() { return layouts_; }
 
 private:
+    // The steps of start-up, from the splash to the main window shown.
+    bool StartUp(const DocumentFactory& createDocument);
+    // One copy per data folder: false when another holds it (or it cannot be held), said.
+    bool HoldDataFolder();
+    // Whether a stop signal came; if so, start-up ends here.
+    bool StopAsked();
+    // Why the program ends before it has started: on standard error, in the log (one line
+    // appended to it while it does not run yet) and, with box, in a box that closes by itself.
+    void EndStartUp(const std::string& text, bool box);
     // The live document's controller object, when there is one.
     CQuillex* Controller() const;
-    // The first SIGTERM or SIGINT closes without asking; one during that stop is only logged.
+    // A stop signal during start-up ends the boxes open, each time, and start-up with them;
+    // after it, the first closes the main window without asking and later ones are logged.
     void OnSignal(int signalNumber);
     void CloseDocument();
 
@@ -86,6 +103,8 @@ private:
     // What the child frames show; only with a live document.
     std::unique_ptr<ViewContext> viewContext_;
     bool logStarted_ = false;
+    bool startingUp_ = false;
+    int startUpExitCode_ = 1;
     bool signalStop_ = false;
     bool repeatedSignalLogged_ = false;
 };

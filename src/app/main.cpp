@@ -4,7 +4,8 @@
 using namespace corvane;
 
 int main(int argc, char** argv) {
+    CVorlinApp::PrepareProcess();
     CVorlinApp app(argc, argv);
     const bool started = app.InitInstance(NewVorlinDoc);
-    return app.ExitInstance(started ? app.exec() : 1);
+    return app.ExitInstance(started ? app.exec() : app.StartUpExitCode());
 }

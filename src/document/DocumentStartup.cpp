@@ -4,6 +4,8 @@
 #include "document/VorlinDoc.h"
 #include "platform/FileSystem.h"
 #include "platform/ProfileStore.h"
+#include "platform/StopSignals.h"
+#include "platform/ThreadStart.h"
 #include "settings/AppSettings.h"
 #include "settings/ColorSettings.h"
 #include "testing/RT2M.h"
@@ -46,9 +48,19 @@ bool CVorlinDoc::OnNewDocument() {
                      ? parts_.createDatabase(*this)
                      : std::make_unique<CVorlinDatabase>(profile, settings_, clock_, DbaseLog(),
                                                          parts_.databasePath);
-    if (w.database == nullptr || !w.database->OpenDatabase()) {
+    bool opened = false;
+    if (w.database != nullptr) {
+        StartNamedThread("the database's checkpoint thread",
+                         [&] { opened = w.database->OpenDatabase(); });
+    }
+    if (!opened) {
         log_.Printf(0, "Start-up ended: the database %s could not be opened",
                     parts_.databasePath.c_str());
+        return false;
+    }
+    // A signal may have ended a question of the opening: the link is not started for nothing.
+    if (StopSignalReceived() != 0) {
+        log_.Printf(0, "Start-up ended: the program is asked to stop");
         return false;
     }
     w.database->CheckTrunkTestStates();
@@ -95,9 +107,11 @@ bool CVorlinDoc::StartWorkers(std::vector<OutboxEntry>&& keptMail) {
     if (w.sequencer != nullptr) {
         w.sequencer->SetController(w.controller.get());
     }
-    w.controller->StartPolling();
+    StartNamedThread("the controller's poll thread", [&] { w.controller->StartPolling(); });
 
-    if (!StartTester()) {
+    bool testerStarted = false;
+    StartNamedThread("the test instrument's thread", [&] { testerStarted = StartTester(); });
+    if (!testerStarted) {
         log_.Printf(0, "Start-up ended: no test instrument");
         return false;
     }
@@ -109,7 +123,7 @@ bool CVorlinDoc::StartWorkers(std::vector<OutboxEntry>&& keptMail) {
         return false;
     }
     w.agent->Resume(std::move(keptMail));
-    w.agent->Start();
+    StartNamedThread("the notify agent's thread", [&] { w.agent->Start(); });
     return true;
 }
 

@@ -17,7 +17,8 @@ class IFrameDocument {
 public:
     virtual ~IFrameDocument() = default;
 
-    // The new-document step: settings, folders, database, workers; false ends start-up.
+    // The new-document step: settings, folders, database, workers; false ends start-up, and
+    // so does ThreadRefused, thrown when the system refuses a worker its thread.
     virtual bool OnNewDocument() = 0;
     // Set last by the new-document step; the frame runs the tick only from then on.
     virtual bool IsReady() const = 0;

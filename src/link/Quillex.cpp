@@ -45,7 +45,12 @@ void CQuillex::StartPolling() {
     }
     exit_ = false;
     stopped_ = false;
-    thread_ = std::thread([this] { ThreadProc(); });
+    try {
+        thread_ = std::thread([this] { ThreadProc(); });
+    } catch (...) {
+        stopped_ = true;  // no thread, so nothing to wait for at the stop
+        throw;
+    }
 }
 
 void CQuillex::RequestExit() {

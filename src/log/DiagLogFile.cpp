@@ -42,8 +42,11 @@ void WriteAll(int fd, const char* data, size_t size) {
     }
 }
 
+// Logging is off, so the log cannot tell: standard error at once, and a box that waits for the
+// window rather than holding the start-up before it.
 void ShowLogError(const std::string& text) {
-    Ui().MessageBox(text, LoadString(ids::kAppCaption), mb::kOk | mb::kIconExclamation);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    Ui().PostMessageBox(text, LoadString(ids::kAppCaption), mb::kOk | mb::kIconExclamation);
 }
 
 }  // namespace
@@ -268,9 +271,12 @@ bool CDiagLogFile::DayCheck(const LocalTime& now) {
     return fd_ >= 0;
 }
 
+std::string CDiagLogFile::DayFilePath(const std::string& directory, const LocalTime& day) {
+    return StrFormat("%s/%d-%02d-%02d.log", directory.c_str(), day.year, day.month, day.day);
+}
+
 void CDiagLogFile::OpenDayFile(const LocalTime& now) {
-    const std::string path =
-        StrFormat("%s/%d-%02d-%02d.log", directory_.c_str(), now.year, now.month, now.day);
+    const std::string path = DayFilePath(directory_, now);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         return;  // the next line tries again

@@ -40,6 +40,11 @@ public:
     // Time source for line stamps, day changes and the purge age; the real clock by default.
     void SetClock(const IClock* clock);
 
+    // One line into today's file of the log folder without starting the log (no head block, no
+    // purge), unless "Log File Enabled" is 0: what a copy of the program that must not start
+    // says there. False when it was not written.
+    bool AppendLine(const std::string& sourceName, const std::string& text) const;
+
     // Called by the sources: a complete line of at most kLineBuffer - 1 characters is built
     // by format(buffer, room) after the time prefix.
     template <typename Body>
@@ -56,6 +61,7 @@ public:
     }
 
 private:
+    static std::string DayFilePath(const std::string& directory, const LocalTime& day);
     bool DayCheck(const LocalTime& now);
     void OpenDayFile(const LocalTime& now);
     void CloseFile();

@@ -58,7 +58,12 @@ void CNotifyAgent::Start() {
     stop_ = false;
     cancel_ = false;
     stopped_ = false;
-    thread_ = std::thread([this] { Run(); });
+    try {
+        thread_ = std::thread([this] { Run(); });
+    } catch (...) {
+        stopped_ = true;  // no thread, so nothing to wait for at the stop
+        throw;
+    }
 }
 
 void CNotifyAgent::RequestStop() {

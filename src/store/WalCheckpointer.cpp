@@ -19,9 +19,14 @@ CWalCheckpointer::CWalCheckpointer(sqlite3* writer, const std::string& path,
         sqlite3_close_v2(db_);
         throw CDaoException(text + ": " + path, rc);
     }
+    try {
+        thread_ = std::thread([this] { Run(); });
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        throw;
+    }
     sqlite3_wal_autocheckpoint(writer_, 0);
     sqlite3_wal_hook(writer_, &CWalCheckpointer::OnCommit, this);
-    thread_ = std::thread([this] { Run(); });
 }
 
 CWalCheckpointer::~CWalCheckpointer() {

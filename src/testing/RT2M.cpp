@@ -36,7 +36,12 @@ void CRT2M::Start() {
     log_.Printf(3, "Run the RT-2M interface thread");
     stopRequested_ = false;
     stopped_ = false;
-    thread_ = std::thread([this] { Run(); });
+    try {
+        thread_ = std::thread([this] { Run(); });
+    } catch (...) {
+        stopped_ = true;  // no thread, so nothing to wait for at the stop
+        throw;
+    }
 }
 
 void CRT2M::Stop() {

@@ -40,7 +40,12 @@ void CTonexa::Start() {
     log_.Printf(3, "Start the Tonexa thread");
     stopRequested_ = false;
     stopped_ = false;
-    thread_ = std::thread([this] { Run(); });
+    try {
+        thread_ = std::thread([this] { Run(); });
+    } catch (...) {
+        stopped_ = true;  // no thread, so nothing to wait for at the stop
+        throw;
+    }
 }
 
 void CTonexa::Stop() {

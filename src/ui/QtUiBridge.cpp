@@ -1,5 +1,7 @@
 #include "ui/QtUiBridge.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QThread>
 #include <algorithm>
 
@@ -51,6 +53,10 @@ int CQtUiBridge::ShowBox(const std::string& text, const std::string& caption, un
     }
     XMessageBoxParams params;
     params.timeoutSeconds = timeoutSeconds;
+    std::string line = text;
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    log_.Printf(0, "Waiting for an answer: %s", line.c_str());
     return XMessageBox(nullptr, text, caption, style, &params);
 }
 
@@ -140,6 +146,19 @@ void CQtUiBridge::DismissOpenBoxes() {
         log_.Printf(0, "Box closed unanswered: %s", box.text.c_str());
         QObject::disconnect(box.dialog.data(), &QDialog::finished, nullptr, nullptr);
         box.dialog->done(QDialog::Rejected);
+    }
+}
+
+void CQtUiBridge::EndAllBoxes() {
+    DismissOpenBoxes();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog != nullptr && dialog->isVisible() && dialog->isModal()) {
+            const auto* message = dialog->findChild<QLabel*>("message");
+            const QString text = message != nullptr ? message->text() : dialog->windowTitle();
+            log_.Printf(0, "Box closed unanswered: %s", text.toUtf8().constData());
+            dialog->done(0);
+        }
     }
 }
 

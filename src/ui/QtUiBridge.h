@@ -18,7 +18,8 @@ namespace corvane {
 // worker threads and unattended code, are opened window-modal over the owner without an event
 // loop of their own, so that nothing waits for them: the caller gets the default answer at
 // once, and the supervision goes on while they are up. A posted box whose text and caption one
-// still open shows already is not opened again.
+// still open shows already is not opened again. A modal box ended without an answer (a signal
+// stops the program) gives its caller 0, no button's answer.
 class CQtUiBridge final : public QObject, public UiBridge {
     Q_OBJECT
 
@@ -48,6 +49,9 @@ public:
     std::vector<QDialog*> OpenBoxes() const;
     // Closes every posted box unanswered (the program closes): no question gets an answer.
     void DismissOpenBoxes();
+    // Ends every box open now unanswered, the modal ones too, wherever they came from: nobody
+    // is at the window (a signal stops the program).
+    void EndAllBoxes();
 
 signals:
     void UpdateViewsPosted(quint32 hint);

@@ -1,90 +1,57 @@
 #include "ui/SignalCloser.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
-#include <atomic>
-#include <cerrno>
-#include <cstring>
+
+#include "platform/StopSignals.h"
 
 namespace corvane {
 namespace {
 
-std::atomic<int> writeFd{-1};
-
-void OnSignal(int signalNumber) {
-    const int saved = errno;
-    const int fd = writeFd.load();
-    if (fd >= 0) {
-        const unsigned char byte = static_cast<unsigned char>(signalNumber);
-        // A full pipe already holds a close request; dropping this one loses nothing.
-        [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
-    }
-    errno = saved;
-}
+bool closerInstalled = false;
 
 }  // namespace
 
 CSignalCloser::CSignalCloser(QObject* parent) : QObject(parent) {}
 
 CSignalCloser::~CSignalCloser() {
-    if (installed_) {
-        if (!ignoring_) {
-            ::sigaction(SIGTERM, &oldTerm_, nullptr);
-            ::sigaction(SIGINT, &oldInt_, nullptr);
-        }
-        writeFd.store(-1);
-    }
     delete notifier_;
-    for (int fd : fds_) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
+    if (installed_) {
+        ReleaseStopSignals();
+        closerInstalled = false;
     }
 }
 
 bool CSignalCloser::Install(std::string& error) {
-    if (installed_ || writeFd.load() >= 0) {
+    if (installed_ || closerInstalled) {
         error = "a signal closer is already installed";
         return false;
     }
-    if (::pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    writeFd.store(fds_[1]);
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    if (::sigaction(SIGTERM, &action, &oldTerm_) != 0 ||
-        ::sigaction(SIGINT, &action, &oldInt_) != 0) {
-        error = std::strerror(errno);
-        ::sigaction(SIGTERM, &oldTerm_, nullptr);
-        writeFd.store(-1);
+    if (!CatchStopSignals(error)) {
         return false;
     }
     installed_ = true;
-    notifier_ = new QSocketNotifier(fds_[0], QSocketNotifier::Read);
+    closerInstalled = true;
+    notifier_ = new QSocketNotifier(StopSignalFd(), QSocketNotifier::Read);
     connect(notifier_, &QSocketNotifier::activated, this, &CSignalCloser::OnReadable);
     return true;
 }
 
 void CSignalCloser::IgnoreFromNowOn() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGTERM, &ignore, nullptr);
-    ::sigaction(SIGINT, &ignore, nullptr);
-    ignoring_ = true;
+    IgnoreStopSignals();
 }
 
 void CSignalCloser::OnReadable() {
     unsigned char bytes[16];
-    const ssize_t n = ::read(fds_[0], bytes, sizeof bytes);
+    const ssize_t n = ::read(StopSignalFd(), bytes, sizeof bytes);
     for (ssize_t i = 0; i < n; ++i) {
-        emit SignalReceived(bytes[i]);
+        if (IsStopSignal(bytes[i])) {
+            emit SignalReceived(bytes[i]);
+        } else {
+            // Only the handler writes into the pipe; anything else is no signal.
+            log_.Printf(0, "Byte %d in the signal pipe ignored: no stop signal", bytes[i]);
+        }
     }
 }
 

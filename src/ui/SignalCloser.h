@@ -1,30 +1,31 @@
 #pragma once
 
-#include <signal.h>
 #include <QObject>
-
 #include <string>
+
+#include "log/DiagLogSource.h"
 
 class QSocketNotifier;
 
 namespace corvane {
 
-// Turns SIGTERM and SIGINT into a call on the event loop: the handler only writes the
-// signal's number into a pipe, whose reading end the loop watches.
+// Brings the stop signals (SIGTERM, SIGINT, SIGHUP) onto the event loop: each one caught
+// becomes a SignalReceived there, in whatever event loop runs, a box's too.
 class CSignalCloser : public QObject {
     Q_OBJECT
 
 public:
     explicit CSignalCloser(QObject* parent = nullptr);
-    // Restores the previous handlers, unless told to ignore the signals from now on.
+    // Releases the signals, unless told to ignore them from now on.
     ~CSignalCloser() override;
     CSignalCloser(const CSignalCloser&) = delete;
     CSignalCloser& operator=(const CSignalCloser&) = delete;
 
+    // Catches the signals unless they already are (the program catches them first thing).
     // Only one closer can be installed at a time; error says why it could not be.
     bool Install(std::string& error);
-    // The program is stopping: SIGTERM and SIGINT are ignored from now on, also once this
-    // closer has gone, so that neither ends the stop or the exit after it half-way.
+    // The program is stopping: the signals are ignored from now on, also once this closer has
+    // gone, so that none ends the stop or the exit after it half-way.
     void IgnoreFromNowOn();
 
 signals:
@@ -33,12 +34,9 @@ signals:
 private:
     void OnReadable();
 
-    int fds_[2] = {-1, -1};
+    CDiagLogSource log_{"Signals", "Stop Signals", 0};
     QSocketNotifier* notifier_ = nullptr;
-    struct sigaction oldTerm_ {};
-    struct sigaction oldInt_ {};
     bool installed_ = false;
-    bool ignoring_ = false;
 };
 
 }  // namespace corvane

@@ -1,9 +1,7 @@
-#include <fcntl.h>
+#include "RunningProgram.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -26,140 +24,14 @@
 #include "platform/ProfileStore.h"
 #include "store/StoreFixture.h"
 
-extern char** environ;
-
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// The profile that names the controller's serial line.
-std::string SerialProfile(const std::string& serialPort) {
-    return "[Settings\\Configuration]\nQuillexConnectionType=0\nQuillexSerialPort=" + serialPort +
-           "\n";
-}
-
-// The program itself (or another build of it), started in a temporary tree with a temporary
-// config folder that holds the given profile, and the given variables added to its
-// environment.
-class RunningProgram {
-public:
-    RunningProgram(const testing::TempDir& tree, const std::string& profile,
-                   const std::vector<std::string>& environment = {},
-                   std::string program = CORVANE_BINARY)
-        : tree_(tree) {
-        fs::create_directories(tree.Path() / "bin");
-        fs::create_directories(tree.Path() / "config/Qelvo");
-        std::ofstream(tree.Path() / "config/Qelvo/vorlin.ini", std::ios::binary) << profile;
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string entry = *e;
-            if (entry.rfind("XDG_CONFIG_HOME=", 0) != 0 &&
-                entry.rfind("QT_QPA_PLATFORM=", 0) != 0) {
-                env.push_back(entry);
-            }
-        }
-        env.push_back("XDG_CONFIG_HOME=" + (tree.Path() / "config").string());
-        env.push_back("QT_QPA_PLATFORM=offscreen");
-        env.insert(env.end(), environment.begin(), environment.end());
-        std::vector<char*> envp;
-        for (auto& e : env) {
-            envp.push_back(e.data());
-        }
-        envp.push_back(nullptr);
-        std::string nologo = "-nologo";
-        char* argv[] = {program.data(), nologo.data(), nullptr};
-
-        const fs::path old = fs::current_path();
-        fs::current_path(tree.Path() / "bin");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string output = (tree.Path() / "output.txt").string();
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        spawned_ = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        fs::current_path(old);
-    }
-    ~RunningProgram() {
-        if (spawned_ && !exited_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    bool Spawned() const { return spawned_; }
-
-    std::string Log() const {
-        std::string all;
-        const fs::path logs = tree_.Path() / "Logs";
-        if (fs::is_directory(logs)) {
-            for (const auto& entry : fs::directory_iterator(logs)) {
-                std::ifstream in(entry.path());
-                std::stringstream text;
-                text << in.rdbuf();
-                all += text.str();
-            }
-        }
-        return all;
-    }
-    std::string Output() const {
-        std::ifstream in(tree_.Path() / "output.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    // Waits, bounded, until the log holds the text or the program ended.
-    bool WaitForLog(const std::string& text) {
-        for (auto waited = 0ms; waited < 60s; waited += 20ms) {
-            if (Log().find(text) != std::string::npos) {
-                return true;
-            }
-            if (Exited()) {
-                return false;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
-    }
-
-    // The exit status, or -1 when the program did not end within the bound.
-    int WaitForExit() {
-        for (auto waited = 0ms; waited < 60s; waited += 20ms) {
-            if (Exited()) {
-                return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return -1;
-    }
-
-    void Signal(int signalNumber) { ::kill(pid_, signalNumber); }
-    // SIGTERM and SIGINT in turn, a millisecond apart, until the program has ended; at most
-    // the given count.
-    void SignalUntilExit(int most) {
-        for (int sent = 0; sent < most && !Exited(); ++sent) {
-            ::kill(pid_, sent % 2 == 0 ? SIGTERM : SIGINT);
-            std::this_thread::sleep_for(1ms);
-        }
-    }
-
-private:
-    bool Exited() {
-        if (!exited_ && ::waitpid(pid_, &status_, WNOHANG) == pid_) {
-            exited_ = true;
-        }
-        return exited_;
-    }
-
-    const testing::TempDir& tree_;
-    pid_t pid_ = -1;
-    bool spawned_ = false;
-    bool exited_ = false;
-    int status_ = 0;
-};
+using testing::Occurrences;
+using testing::RunningProgram;
+using testing::SerialProfile;
 
 // The orderly stop, in the order the log must show it.
 const char* const kStopLines[] = {"Document ready",          "Start-up complete",
@@ -169,15 +41,6 @@ const char* const kStopLines[] = {"Document ready",          "Start-up complete"
                                   "Document closed after",   "Application Document closed",
                                   "Stopped with exit code 0"};
 
-// The count of a text in the log.
-size_t Occurrences(const std::string& log, const std::string& text) {
-    size_t count = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 // Also with more signals while the first one's stop is under way, up to the program's exit:
 // they start no second stop and do not cut the exit short.
 TEST(Startup, StartsTicksAndClosesOnASignalInOrder) {
@@ -185,7 +48,8 @@ TEST(Startup, StartsTicksAndClosesOnASignalInOrder) {
         int signalNumber;
         bool moreUntilTheExit;
     };
-    for (const Case c : {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGTERM, true}}) {
+    for (const Case c :
+         {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGHUP, false}, Case{SIGTERM, true}}) {
         const int signalNumber = c.signalNumber;
         SCOPED_TRACE(::testing::Message()
                      << signalNumber << (c.moreUntilTheExit ? " and more" : ""));
@@ -499,9 +363,10 @@ TEST(Startup, ASignalStopsWithoutAskingAndKeepsWhatChanged) {
         testing::FakeControllerModel model(testing::BuildFakeNetwork(4, 20));
         model.Install(fake);
         ASSERT_TRUE(fake.StartSerial());
-        RunningProgram program(tree, SerialProfile(fake.SerialPortName()) + c.profile,
-                               {std::string("CORVANE_OPERATOR=") + c.steps},
-                               CORVANE_OPERATOR_BINARY);
+        testing::ProgramStart start;
+        start.environment = {std::string("CORVANE_OPERATOR=") + c.steps};
+        start.program = CORVANE_OPERATOR_BINARY;
+        RunningProgram program(tree, SerialProfile(fake.SerialPortName()) + c.profile, start);
         ASSERT_TRUE(program.Spawned());
         ASSERT_TRUE(program.WaitForLog("Operator steps done")) << program.Output();
         program.Signal(SIGTERM);

@@ -245,7 +245,9 @@ struct BadSetting {
     const char* message;
 };
 
-void PrintTo(const BadSetting& s, std::ostream* out) { *out << s.name; }
+void PrintTo(const BadSetting& s, std::ostream* out) {
+    *out << s.name;
+}
 
 class DiagLogRefusalTest : public DiagLogTest, public ::testing::WithParamInterface<BadSetting> {};
 
@@ -258,6 +260,8 @@ TEST_P(DiagLogRefusalTest, DisablesLoggingWithItsMessage) {
     source.Printf(0, "nowhere");
     const auto boxes = ui.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
+    // Shown once the window exists: start-up does not wait for it.
+    EXPECT_TRUE(boxes[0].posted);
     EXPECT_NE(boxes[0].text.find(GetParam().message), std::string::npos) << boxes[0].text;
     EXPECT_NE(boxes[0].text.find("Diagnostic Logging will be disabled."), std::string::npos);
 }

@@ -191,5 +191,22 @@ TEST(QtUiBridge, AskOnTheMainThreadReturnsTheAnswer) {
               answer::kYes);
 }
 
+// A signal ends the boxes of start-up: the modal question under way gives its asker no
+// button's answer (never Yes, whatever its default), and the posted box goes.
+TEST(QtUiBridge, EndingAllBoxesLeavesEveryQuestionUnanswered) {
+    CQtUiBridge bridge;
+    bridge.PostMessageBox("Logging is off", "Corvane", mb::kOk | xmb::kNoSound);
+    size_t openBefore = 0;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(testing::ProcessEventsUntil([&] { return bridge.OpenBoxes().size() == 1; }));
+        openBefore = bridge.OpenBoxes().size();
+        bridge.EndAllBoxes();
+    });
+    EXPECT_EQ(bridge.Ask({"Compact now?", "Corvane", mb::kYesNo | xmb::kNoSound, 600}), 0);
+    EXPECT_EQ(openBefore, 1u);
+    EXPECT_TRUE(bridge.OpenBoxes().empty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 }  // namespace
 }  // namespace corvane

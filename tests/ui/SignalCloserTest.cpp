@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/StopSignals.h"
 #include "qtsupport/QtWait.h"
 
 namespace corvane {
@@ -18,9 +19,27 @@ TEST(SignalCloser, SignalsArriveOnTheEventLoop) {
                      [&](int signalNumber) { received.push_back(signalNumber); });
     ::raise(SIGTERM);
     ::raise(SIGINT);
+    ::raise(SIGHUP);
     EXPECT_TRUE(received.empty());
-    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return received.size() == 2; }));
-    EXPECT_EQ(received, (std::vector<int>{SIGTERM, SIGINT}));
+    EXPECT_EQ(StopSignalReceived(), SIGHUP);
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return received.size() == 3; }));
+    EXPECT_EQ(received, (std::vector<int>{SIGTERM, SIGINT, SIGHUP}));
+}
+
+// The program catches the signals first thing, long before its event loop runs: one that
+// comes meanwhile waits for it.
+TEST(SignalCloser, ASignalCaughtBeforeTheCloserArrivesOnceItIsInstalled) {
+    std::string error;
+    ASSERT_TRUE(CatchStopSignals(error)) << error;
+    ::raise(SIGTERM);
+    EXPECT_EQ(StopSignalReceived(), SIGTERM);
+    CSignalCloser closer;
+    ASSERT_TRUE(closer.Install(error)) << error;
+    std::vector<int> received;
+    QObject::connect(&closer, &CSignalCloser::SignalReceived,
+                     [&](int signalNumber) { received.push_back(signalNumber); });
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(received, std::vector<int>{SIGTERM});
 }
 
 TEST(SignalCloser, RemovedItLeavesTheOldHandlers) {
@@ -41,23 +60,24 @@ TEST(SignalCloser, RemovedItLeavesTheOldHandlers) {
 
 // Once the program stops, a signal no longer ends it, also after the closer has gone.
 TEST(SignalCloser, IgnoringOutlivesTheCloser) {
-    struct sigaction before[2]{};
-    ::sigaction(SIGTERM, nullptr, &before[0]);
-    ::sigaction(SIGINT, nullptr, &before[1]);
+    const int stopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction before[3]{};
+    for (int i = 0; i < 3; ++i) {
+        ::sigaction(stopSignals[i], nullptr, &before[i]);
+    }
     {
         CSignalCloser closer;
         std::string error;
         ASSERT_TRUE(closer.Install(error)) << error;
         closer.IgnoreFromNowOn();
     }
-    for (const int signalNumber : {SIGTERM, SIGINT}) {
+    for (int i = 0; i < 3; ++i) {
         struct sigaction now {};
-        ::sigaction(signalNumber, nullptr, &now);
-        EXPECT_EQ(now.sa_handler, SIG_IGN) << signalNumber;
-        ::raise(signalNumber);  // the test goes on
+        ::sigaction(stopSignals[i], nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_IGN) << stopSignals[i];
+        ::raise(stopSignals[i]);  // the test goes on
+        ::sigaction(stopSignals[i], &before[i], nullptr);
     }
-    ::sigaction(SIGTERM, &before[0], nullptr);
-    ::sigaction(SIGINT, &before[1], nullptr);
     CSignalCloser again;
     std::string error;
     EXPECT_TRUE(again.Install(error)) << error;

@@ -77,6 +77,7 @@ void Run(CVorlinApp& app, CVorlinDoc& doc, const std::string& step, const CDiagL
 }  // namespace
 
 int main(int argc, char** argv) {
+    CVorlinApp::PrepareProcess();
     CVorlinApp app(argc, argv);
     const CDiagLogSource log("Operator", "Scripted operator steps", 0);
     const bool started = app.InitInstance(NewVorlinDoc);
@@ -96,5 +97,5 @@ int main(int argc, char** argv) {
         });
         poll.start(50);
     }
-    return app.ExitInstance(started ? app.exec() : 1);
+    return app.ExitInstance(started ? app.exec() : app.StartUpExitCode());
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace corvane {
+
+// The system refused a thread (no memory for its stack, the process limit): the program cannot
+// run as it must, and its start-up ends saying which thread it was.
+class ThreadRefused : public std::runtime_error {
+public:
+    explicit ThreadRefused(const std::string& text) : std::runtime_error(text) {}
+};
+
+// Runs start, which starts the named thread; the system's refusal becomes a ThreadRefused.
+template <typename Start>
+void StartNamedThread(const std::string& name, Start start) {
+    try {
+        start();
+    } catch (const std::system_error& e) {
+        throw ThreadRefused(name + ": " + e.code().message());
+    }
+}
+
+}  // namespace corvane
