@@ -553,7 +553,7 @@ TEST(Startup, HostileArchiveAndLogAgesKeepWhatTheySay) {
         {"kept for ever",
          "[Diagnostic Log - File Settings]\nDays to Keep Files=999999\n"
          "[Settings\\Alarm Archive]\nAlarmArchiveMoveAge=2147483647\n"
-         "AlarmArchivePurgeAge=9999999\nAlarmArchiveTaskPeriod=2147483647\n"
+         "AlarmArchivePurgeAge=9999999\n"
          "[Settings\\Request Archive]\nRequestArchiveMoveAge=2147483647\n"
          "RequestArchivePurgeAge=9999999\n",
          "Checking for RequestsArchive table deleting required",
@@ -564,20 +564,20 @@ TEST(Startup, HostileArchiveAndLogAgesKeepWhatTheySay) {
          "[Diagnostic Log - File Settings]\nDays to Keep Files=2147483647\n"
          "[Settings\\Alarm Archive]\nAlarmArchiveMoveAge=-5\nAlarmArchivePurgeAge=0\n"
          "[Settings\\Request Archive]\nRequestArchiveMoveAge=0\n"
-         "RequestArchivePurgeAge=-2147483648\n",
+         "RequestArchivePurgeAge=-2147483648\nRequestArchiveTaskPeriod=-1\n",
          "Checking for RequestsArchive table deleting required",
          "",
          "1",
          {"AlarmArchiveMoveAge: -5 is below 1; 10 is used",
-          "AlarmArchivePurgeAge: 0 is below 1; "
-          "168 is used",
+          "AlarmArchivePurgeAge: 0 is below 1; 168 is used",
           "RequestArchiveMoveAge: 0 is below 1; 10 is used",
-          "RequestArchivePurgeAge: -2147483648 is below 1; 168 is used"}},
+          "RequestArchivePurgeAge: -2147483648 is below 1; 168 is used",
+          "RequestArchiveTaskPeriod: -1 is below 1; 1 is used"}},
         {"day files kept for ever",
          "[Diagnostic Log - File Settings]\nDays to Keep Files=999999\n"
          "[Settings\\Alarm Archive]\nCreateDayArchiveFiles=1\nDeleteDayArchiveFiles=1\n"
          "DeleteDayArchiveFilesAge=999999\nDailyDayArchiveTime=0\n"
-         "AlarmArchiveMoveAge=2147483647\n"
+         "AlarmArchiveTaskPeriod=2147483647\n"
          "[Settings\\Request Archive]\nCreateDayArchiveFiles=1\nDeleteDayArchiveFiles=1\n"
          "DeleteDayArchiveFilesAge=2147483647\nDailyDayArchiveTime=0\n"
          "RequestArchiveMoveAge=2147483647\n",
