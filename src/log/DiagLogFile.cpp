@@ -186,10 +186,11 @@ void CDiagLogFile::PurgeOldFiles() {
         days = daysToKeep_;
         now = clock_->Now();
     }
-    if (directory.empty()) {
-        return;
+    const std::optional<WallTime> before = TimeBefore(now, std::chrono::hours(24) * days);
+    if (directory.empty() || !before) {
+        return;  // no folder, or files kept for ever
     }
-    const auto limit = std::chrono::system_clock::to_time_t(now - std::chrono::hours(24) * days);
+    const std::time_t limit = std::chrono::system_clock::to_time_t(*before);
     DIR* dir = ::opendir(directory.c_str());
     if (dir == nullptr) {
         return;

@@ -31,4 +31,15 @@ LocalTime ToLocalTime(WallTime time) {
     return out;
 }
 
+std::optional<WallTime> TimeBefore(WallTime now, std::chrono::seconds age) {
+    using namespace std::chrono;
+    const seconds earliest = ceil<seconds>(WallTime::min().time_since_epoch());
+    const seconds whole = floor<seconds>(now.time_since_epoch());
+    if (age.count() < 0 || age > whole - earliest) {
+        return std::nullopt;
+    }
+    return WallTime(duration_cast<WallTime::duration>(whole - age)) +
+           (now.time_since_epoch() - whole);
+}
+
 }  // namespace corvane

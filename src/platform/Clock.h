@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <optional>
 
 namespace corvane {
 
@@ -39,5 +40,11 @@ struct LocalTime {
 };
 
 LocalTime ToLocalTime(WallTime time);
+
+// The time an age before now, for "older than" limits; none when that lies before the
+// earliest time a WallTime holds, so an age that long keeps everything for ever, and none
+// for a negative age, which would reach into the future. Computed in whole seconds, so no
+// age overflows.
+std::optional<WallTime> TimeBefore(WallTime now, std::chrono::seconds age);
 
 }  // namespace corvane

@@ -42,6 +42,8 @@ public:
     // An int that must lie in [low, high] to be used.
     virtual void IntInRange(const std::string& section, const char* key, int& value, int low,
                             int high) = 0;
+    // An int that must be at least low to be used; there is no upper bound.
+    virtual void IntAtLeast(const std::string& section, const char* key, int& value, int low) = 0;
 };
 
 void VisitAll(AppSettings& s, SettingsVisitor& v) {
@@ -89,19 +91,19 @@ void VisitAll(AppSettings& s, SettingsVisitor& v) {
     v.BoolReplacing(kAlarmSetup, "IncludeReplyToInPagerMessages",
                     "IncludeEmailReplyToInPagerMessages", s.IncludeReplyToInPagerMessages);
 
-    v.Int(kAlarmArchive, "AlarmArchiveTaskPeriod", s.AlarmArchiveTaskPeriod);
-    v.Int(kAlarmArchive, "AlarmArchiveMoveAge", s.AlarmArchiveMoveAge);
-    v.Int(kAlarmArchive, "AlarmArchivePurgeAge", s.AlarmArchivePurgeAge);
-    v.Int(kAlarmArchive, "DeleteDayArchiveFilesAge", s.AlarmDeleteDayArchiveFilesAge);
+    v.IntAtLeast(kAlarmArchive, "AlarmArchiveTaskPeriod", s.AlarmArchiveTaskPeriod, 1);
+    v.IntAtLeast(kAlarmArchive, "AlarmArchiveMoveAge", s.AlarmArchiveMoveAge, 1);
+    v.IntAtLeast(kAlarmArchive, "AlarmArchivePurgeAge", s.AlarmArchivePurgeAge, 1);
+    v.IntAtLeast(kAlarmArchive, "DeleteDayArchiveFilesAge", s.AlarmDeleteDayArchiveFilesAge, 1);
     v.Bool(kAlarmArchive, "CreateDayArchiveFiles", s.AlarmCreateDayArchiveFiles);
     v.Bool(kAlarmArchive, "DeleteDayArchiveFiles", s.AlarmDeleteDayArchiveFiles);
     v.Bool(kAlarmArchive, "ArchiveStaleAlarmsAtStartup", s.ArchiveStaleAlarmsAtStartup);
     v.Bool(kAlarmArchive, "AllowActiveAlarmsToBeArchived", s.AllowActiveAlarmsToBeArchived);
 
-    v.Int(kRequestArchive, "RequestArchiveTaskPeriod", s.RequestArchiveTaskPeriod);
-    v.Int(kRequestArchive, "RequestArchiveMoveAge", s.RequestArchiveMoveAge);
-    v.Int(kRequestArchive, "RequestArchivePurgeAge", s.RequestArchivePurgeAge);
-    v.Int(kRequestArchive, "DeleteDayArchiveFilesAge", s.RequestDeleteDayArchiveFilesAge);
+    v.IntAtLeast(kRequestArchive, "RequestArchiveTaskPeriod", s.RequestArchiveTaskPeriod, 1);
+    v.IntAtLeast(kRequestArchive, "RequestArchiveMoveAge", s.RequestArchiveMoveAge, 1);
+    v.IntAtLeast(kRequestArchive, "RequestArchivePurgeAge", s.RequestArchivePurgeAge, 1);
+    v.IntAtLeast(kRequestArchive, "DeleteDayArchiveFilesAge", s.RequestDeleteDayArchiveFilesAge, 1);
     v.Bool(kRequestArchive, "CreateDayArchiveFiles", s.RequestCreateDayArchiveFiles);
     v.Bool(kRequestArchive, "DeleteDayArchiveFiles", s.RequestDeleteDayArchiveFiles);
     v.Bool(kRequestArchive, "ArchiveIncompleteRequestsAtStartup",
@@ -210,6 +212,15 @@ public:
         }
         value = stored;
     }
+    void IntAtLeast(const std::string& section, const char* key, int& value, int low) override {
+        const int stored = p_.GetProfileInt(section, key, value);
+        if (stored < low) {
+            problems_.push_back(
+                StrFormat("[%s] %s: %d is below %d; %d is used, and the stored value is kept",
+                          section.c_str(), key, stored, low, value));
+        }
+        value = stored;
+    }
 
 private:
     const CProfileStore& p_;
@@ -245,6 +256,9 @@ public:
     void IntInRange(const std::string& section, const char* key, int& value, int, int) override {
         Int(section, key, value);
     }
+    void IntAtLeast(const std::string& section, const char* key, int& value, int) override {
+        Int(section, key, value);
+    }
     bool Ok() const { return ok_; }
 
 private:
@@ -260,6 +274,10 @@ const AppSettings& Defaults() {
 
 std::chrono::seconds TimeOfDayOr(std::chrono::seconds held, std::chrono::seconds fallback) {
     return held.count() >= 0 && held < std::chrono::minutes(kMinutesPerDay) ? held : fallback;
+}
+
+int AtLeastOneOr(int held, int fallback) {
+    return held >= 1 ? held : fallback;
 }
 
 }  // namespace
@@ -283,6 +301,22 @@ std::chrono::seconds AppSettings::RequestDailyDayArchiveTimeInUse() const {
 
 std::chrono::seconds AppSettings::AlarmDailyDayArchiveTimeInUse() const {
     return TimeOfDayOr(AlarmDailyDayArchiveTime, Defaults().AlarmDailyDayArchiveTime);
+}
+
+AppSettings::ArchiveValues AppSettings::AlarmArchiveInUse() const {
+    const AppSettings& d = Defaults();
+    return {AtLeastOneOr(AlarmArchiveTaskPeriod, d.AlarmArchiveTaskPeriod),
+            AtLeastOneOr(AlarmArchiveMoveAge, d.AlarmArchiveMoveAge),
+            AtLeastOneOr(AlarmArchivePurgeAge, d.AlarmArchivePurgeAge),
+            AtLeastOneOr(AlarmDeleteDayArchiveFilesAge, d.AlarmDeleteDayArchiveFilesAge)};
+}
+
+AppSettings::ArchiveValues AppSettings::RequestArchiveInUse() const {
+    const AppSettings& d = Defaults();
+    return {AtLeastOneOr(RequestArchiveTaskPeriod, d.RequestArchiveTaskPeriod),
+            AtLeastOneOr(RequestArchiveMoveAge, d.RequestArchiveMoveAge),
+            AtLeastOneOr(RequestArchivePurgeAge, d.RequestArchivePurgeAge),
+            AtLeastOneOr(RequestDeleteDayArchiveFilesAge, d.RequestDeleteDayArchiveFilesAge)};
 }
 
 std::string AlarmSetupSection(int kind) {

@@ -151,6 +151,17 @@ struct AppSettings {
     std::chrono::seconds RequestDailyDayArchiveTimeInUse() const;
     std::chrono::seconds AlarmDailyDayArchiveTimeInUse() const;
 
+    // One archive's period and ages as the archives use them. A stored value below 1 is held
+    // as it is and its default used in its place; any larger value stands, however large.
+    struct ArchiveValues {
+        int taskPeriodMinutes;
+        int moveAgeMinutes;
+        int purgeAgeHours;
+        int deleteDayFilesAgeDays;
+    };
+    ArchiveValues AlarmArchiveInUse() const;
+    ArchiveValues RequestArchiveInUse() const;
+
     // Reads every value, a missing one giving its default; a value that is no number gives
     // its default too, a number outside its range is held as stored. Returns what was
     // unusable, for the log.

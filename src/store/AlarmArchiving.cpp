@@ -11,10 +11,8 @@ namespace corvane {
 namespace {
 
 ArchivePolicy AlarmPolicy(const AppSettings& s) {
-    return MakeArchivePolicy(s.AlarmArchiveTaskPeriod, s.AlarmArchiveMoveAge,
-                             s.AlarmArchivePurgeAge, s.AlarmCreateDayArchiveFiles,
-                             s.AlarmDeleteDayArchiveFiles, s.AlarmDeleteDayArchiveFilesAge,
-                             s.AlarmDailyDayArchiveTimeInUse());
+    return MakeArchivePolicy(s.AlarmArchiveInUse(), s.AlarmCreateDayArchiveFiles,
+                             s.AlarmDeleteDayArchiveFiles, s.AlarmDailyDayArchiveTimeInUse());
 }
 
 }  // namespace
@@ -54,7 +52,7 @@ void CDatabaseArchiver::ArchiveAlarms(ViewUpdateHint& hint) {
     const ArchivePolicy policy = AlarmPolicy(settings);
     if (const auto times = alarms_.BeginMoveStep(policy)) {
         std::string condition;
-        std::vector<DaoValue> params{DaoValue::Date(times->cutoff)};
+        std::vector<DaoValue> params{times->CutoffValue()};
         if (settings.AllowActiveAlarmsToBeArchived) {
             condition = "((Acknowledged <> 0) AND (AlarmTime < ?1))";
         } else {
@@ -73,7 +71,7 @@ void CDatabaseArchiver::ArchiveAlarms(ViewUpdateHint& hint) {
                 db_.Alarms().Close();
                 db_.Alarms().Open();
             } catch (const CDaoException& e) {
-                alarms_.LogMoveError(e.Description());
+                alarms_.LogMoveError(e);
             }
         }
     }

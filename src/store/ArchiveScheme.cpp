@@ -1,9 +1,8 @@
 // The periodic steps of the archive scheme: moving closed rows and purging old ones.
 #include "store/ArchiveScheme.h"
 
-#include <algorithm>
-
 #include "log/DiagLogSource.h"
+#include "platform/Format.h"
 #include "store/DaoException.h"
 #include "store/DatabaseSchema.h"
 #include "store/VorlinDatabase.h"
@@ -14,18 +13,30 @@ using std::chrono::hours;
 using std::chrono::minutes;
 using std::chrono::seconds;
 
-ArchivePolicy MakeArchivePolicy(int taskPeriodMinutes, int moveAgeMinutes, int purgeAgeHours,
-                                bool createDayFiles, bool deleteDayFiles, int deleteDayFilesAgeDays,
-                                seconds dailyTime) {
+namespace {
+
+// Whether a period has passed; in whole seconds, where no period the settings hold overflows.
+bool HasPassed(SteadyTime::duration elapsed, seconds period) {
+    return std::chrono::floor<seconds>(elapsed) >= period;
+}
+
+}  // namespace
+
+ArchivePolicy MakeArchivePolicy(const AppSettings::ArchiveValues& values, bool createDayFiles,
+                                bool deleteDayFiles, seconds dailyTime) {
     ArchivePolicy p;
-    p.taskPeriod = minutes(std::max(taskPeriodMinutes, 1));
-    p.moveAge = minutes(moveAgeMinutes);
-    p.purgeAge = hours(purgeAgeHours);
+    p.taskPeriod = minutes(values.taskPeriodMinutes);
+    p.moveAge = minutes(values.moveAgeMinutes);
+    p.purgeAge = hours(values.purgeAgeHours);
     p.createDayFiles = createDayFiles;
     p.deleteDayFiles = deleteDayFiles;
-    p.deleteDayFilesAge = hours(24) * deleteDayFilesAgeDays;
+    p.deleteDayFilesAge = hours(24) * values.deleteDayFilesAgeDays;
     p.dailyTime = dailyTime;
     return p;
+}
+
+DaoValue MoveStepTimes::CutoffValue() const {
+    return cutoff ? DaoValue::Date(*cutoff) : DaoValue();
 }
 
 CArchiveScheme::CArchiveScheme(CVorlinDatabase& db, const ArchiveKind& kind, const IClock& clock)
@@ -46,17 +57,32 @@ const CDiagLogSource& CArchiveScheme::Log() const {
 
 std::optional<MoveStepTimes> CArchiveScheme::BeginMoveStep(const ArchivePolicy& policy) {
     const SteadyTime now = clock_.Steady();
-    if (now - lastMoveCheck_ < policy.taskPeriod) {
+    if (!HasPassed(now - lastMoveCheck_, policy.taskPeriod)) {
         return std::nullopt;
     }
     lastMoveCheck_ = now;
     Log().Printf(3, "Checking for %s table archiving required", kind_.liveTable);
     const WallTime wall = clock_.Now();
-    return MoveStepTimes{wall, wall - policy.moveAge};
+    return MoveStepTimes{wall, TimeBefore(wall, policy.moveAge)};
 }
 
-void CArchiveScheme::LogMoveError(const std::string& description) const {
-    Log().Printf(0, "Error during %s archiving: %s", kind_.noun, description.c_str());
+void CArchiveScheme::LogMoveError(const CDaoException& e) {
+    LogStepError("archiving", e);
+}
+
+void CArchiveScheme::LogStepError(const char* what, const CDaoException& e) {
+    if (!TellOutage(e, StrFormat("Error during %s %s", kind_.noun, what) + "\nDescription: %s")) {
+        Log().Printf(0, "Error during %s %s: %s", kind_.noun, what, e.Description().c_str());
+    }
+}
+
+bool CArchiveScheme::TellOutage(const CDaoException& e, const std::string& format) {
+    if (!CDatabaseOutage::RefusesWrites(e)) {
+        return false;
+    }
+    db_.Outage().WriteFailed(e, format);
+    db_.Outage().ShowReport();
+    return true;
 }
 
 bool CArchiveScheme::MoveRows(const std::string& condition, const std::vector<DaoValue>& params) {
@@ -82,11 +108,12 @@ bool CArchiveScheme::MoveRows(const std::string& condition, const std::vector<Da
             return false;
         }
         transaction.Commit();
+        db_.Outage().WriteSucceeded();
         Log().Printf(3, "Archiving, copied %ld records to %s table", copied, kind_.archiveTable);
         Log().Printf(3, "Archiving, deleted %ld records from %s table", deleted, kind_.liveTable);
         return true;
     } catch (const CDaoException& e) {
-        LogMoveError(e.Description());
+        LogMoveError(e);
         return false;
     }
 }
@@ -101,25 +128,28 @@ void CArchiveScheme::Maintain(const ArchivePolicy& policy) {
 
 void CArchiveScheme::PurgeStep(const ArchivePolicy& policy) {
     const SteadyTime now = clock_.Steady();
-    if (now - lastPurgeCheck_ < policy.taskPeriod * 10) {
+    if (!HasPassed(now - lastPurgeCheck_, policy.taskPeriod * 10)) {
         return;
     }
     lastPurgeCheck_ = now;
     Log().Printf(3, "Checking for %s table deleting required", kind_.archiveTable);
-    const WallTime cutoff = clock_.Now() - policy.purgeAge;
+    const std::optional<WallTime> cutoff = TimeBefore(clock_.Now(), policy.purgeAge);
+    if (!cutoff) {
+        return;  // kept for ever
+    }
     CDaoDatabase& db = db_.Database();
     try {
         db.Execute("DELETE FROM " + QuoteIdentifier(kind_.archiveTable) + " WHERE (" +
                        QuoteIdentifier(kind_.purgeColumn) + " < ?1)",
-                   {DaoValue::Date(cutoff)});
+                   {DaoValue::Date(*cutoff)});
         const long deleted = db.GetRecordsAffected();
         if (deleted > 0) {
+            db_.Outage().WriteSucceeded();
             Log().Printf(3, "Archiving, deleted %ld records from %s table", deleted,
                          kind_.archiveTable);
         }
     } catch (const CDaoException& e) {
-        Log().Printf(0, "Error during %s archive deleting: %s", kind_.noun,
-                     e.Description().c_str());
+        LogStepError("archive deleting", e);
     }
 }
 

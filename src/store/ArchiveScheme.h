@@ -6,16 +6,19 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "settings/AppSettings.h"
 #include "store/DaoValue.h"
 
 namespace corvane {
 
 class CDaoDatabase;
+class CDaoException;
 class CDiagLogSource;
 class CVorlinDatabase;
 struct TableLayout;
 
-// One kind's archive settings, in the units the steps work with.
+// One kind's archive settings, in the units the steps work with. Any age the settings hold
+// fits; one that reaches beyond the clock keeps its rows and files for ever.
 struct ArchivePolicy {
     std::chrono::seconds taskPeriod{60};  // of the move step; the purge step waits ten
     std::chrono::seconds moveAge{600};
@@ -26,11 +29,9 @@ struct ArchivePolicy {
     std::chrono::seconds dailyTime{3600};  // after local midnight
 };
 
-// Builds a policy from the values as the settings hold them (minutes, hours, days). A task
-// period below one minute counts as one, so an idle tick never reaches the database.
-ArchivePolicy MakeArchivePolicy(int taskPeriodMinutes, int moveAgeMinutes, int purgeAgeHours,
-                                bool createDayFiles, bool deleteDayFiles, int deleteDayFilesAgeDays,
-                                std::chrono::seconds dailyTime);
+// Builds a policy from the values the settings use (minutes, hours, days; each at least 1).
+ArchivePolicy MakeArchivePolicy(const AppSettings::ArchiveValues& values, bool createDayFiles,
+                                bool deleteDayFiles, std::chrono::seconds dailyTime);
 
 // What differs between the alarm and the request archive. Conditions are SQL with ?1
 // standing for local midnight.
@@ -58,7 +59,10 @@ const ArchiveKind& RequestArchiveKind();
 // The start of a move step: now and the age limit of the rows that move.
 struct MoveStepTimes {
     WallTime now;
-    WallTime cutoff;
+    // None when the move age reaches beyond the clock: no row is that old.
+    std::optional<WallTime> cutoff;
+    // The limit as a statement parameter; without one a null, which no time is before.
+    DaoValue CutoffValue() const;
 };
 
 // The scheme both archives follow on every tick: a periodic move of closed rows from the
@@ -80,8 +84,9 @@ public:
     // The day step or the purge step, whichever the policy asks for.
     void Maintain(const ArchivePolicy& policy);
 
-    // "Error during alarm archiving: %s" with the description.
-    void LogMoveError(const std::string& description) const;
+    // Tells a failed move: "Error during alarm archiving: %s" at level 0, or with the
+    // database's outage when it takes no writes.
+    void LogMoveError(const CDaoException& e);
 
 private:
     // The local day that holds a time, kept so that most ticks need no calendar.
@@ -100,8 +105,15 @@ private:
     bool CopyIntoDayFile(const std::string& building, WallTime midnight);
     void RemoveArchivedDay(const std::string& path, WallTime midnight);
     void DeleteOldDayFiles(const std::string& folder, const ArchivePolicy& policy) const;
-    // "Error, creating alarm archive <what>\nDescription: %s" with the description.
-    void ReportDayError(const char* what, const std::string& description) const;
+    // "Error, creating alarm archive <what>\nDescription: %s" with the description, in its
+    // own box or with the outage.
+    void ReportDayError(const char* what, const CDaoException& e);
+    // "Error during alarm <what>: %s" at level 0, or told with the outage.
+    void LogStepError(const char* what, const CDaoException& e);
+    // A failure because the database takes no writes at all (another program's lock, a full
+    // disk) belongs to its outage: told once with the tick's other writes, and no later
+    // statement waits for the lock. False for any other failure, which the step tells.
+    bool TellOutage(const CDaoException& e, const std::string& format);
     const CDiagLogSource& Log() const;
 
     CVorlinDatabase& db_;

@@ -104,17 +104,19 @@ void CArchiveScheme::DayStep(const ArchivePolicy& policy) {
     }
 }
 
-void CArchiveScheme::ReportDayError(const char* what, const std::string& description) const {
-    ReportDaoException(
-        CDaoException(description, 0),
-        StrFormat("Error, creating %s archive %s", kind_.noun, what) + "\nDescription: %s");
+void CArchiveScheme::ReportDayError(const char* what, const CDaoException& e) {
+    const std::string format =
+        StrFormat("Error, creating %s archive %s", kind_.noun, what) + "\nDescription: %s";
+    if (!TellOutage(e, format)) {
+        ReportDaoException(e, format);
+    }
 }
 
 bool CArchiveScheme::WriteDayFile(const std::string& path, WallTime midnight) {
     const std::string folder = DirectoryOf(path);
     std::string error;
     if (!MakeDirectories(folder, 0755, error)) {
-        ReportDayError("database file", error);
+        ReportDayError("database file", CDaoException(error, 0));
         return false;
     }
     Log().Printf(3, "Writing day archive file %s", path.c_str());
@@ -133,7 +135,8 @@ bool CArchiveScheme::WriteDayFile(const std::string& path, WallTime midnight) {
     if (std::rename(building.c_str(), path.c_str()) != 0) {
         const int e = errno;
         RemoveDatabaseFiles(building);
-        ReportDayError("table", StrFormat("%s: %s", path.c_str(), std::strerror(e)));
+        ReportDayError("table",
+                       CDaoException(StrFormat("%s: %s", path.c_str(), std::strerror(e)), 0));
         return false;
     }
     SyncDirectory(folder);
@@ -179,8 +182,7 @@ bool CArchiveScheme::CopyIntoDayFile(const std::string& building, WallTime midni
                      building.c_str(), archived, kind_.archiveTable, live, kind_.liveTable);
         return true;
     } catch (const CDaoException& e) {
-        ReportDaoException(
-            e, StrFormat("Error, creating %s archive table", kind_.noun) + "\nDescription: %s");
+        ReportDayError("table", e);
         return false;
     }
 }
@@ -201,18 +203,22 @@ void CArchiveScheme::RemoveArchivedDay(const std::string& path, WallTime midnigh
                      path.c_str(), removed, kind_.archiveTable);
     } catch (const CDaoException& e) {
         // The rows stay and go into the next day's file as well.
-        ReportDaoException(
-            e, StrFormat("Error, creating %s archive table", kind_.noun) + "\nDescription: %s");
+        ReportDayError("table", e);
     }
 }
 
 void CArchiveScheme::DeleteOldDayFiles(const std::string& folder,
                                        const ArchivePolicy& policy) const {
+    const std::optional<WallTime> limit = TimeBefore(clock_.Now(), policy.deleteDayFilesAge);
+    if (!limit) {
+        return;  // kept for ever
+    }
+    // In seconds: a file may carry any write time.
+    const std::time_t before = std::chrono::system_clock::to_time_t(*limit);
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
         return;
     }
-    const WallTime limit = clock_.Now() - policy.deleteDayFilesAge;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         // Hidden entries (and "." and "..") are not ours to delete.
@@ -225,8 +231,7 @@ void CArchiveScheme::DeleteOldDayFiles(const std::string& folder,
             (st.st_mode & S_IWUSR) == 0) {
             continue;  // folders, links, devices and read-only files stay
         }
-        const WallTime written = FromTimeT(st.st_mtim.tv_sec);
-        if (written < limit && RemoveDatabaseFiles(file) == 0) {
+        if (st.st_mtim.tv_sec < before && RemoveDatabaseFiles(file) == 0) {
             Log().Printf(3, "Deleted day archive file %s", file.c_str());
         }
     }

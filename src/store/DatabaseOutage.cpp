@@ -16,6 +16,20 @@ bool IsLockedByAnother(const CDaoException& e) {
 
 }  // namespace
 
+bool CDatabaseOutage::RefusesWrites(const CDaoException& e) {
+    switch (e.Code() & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_READONLY:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void CDatabaseOutage::WriteFailed(const CDaoException& e, const std::string& format) {
     const CDiagLogSource& log = db_.Log();
     const SteadyTime now = clock_.Steady();

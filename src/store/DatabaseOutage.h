@@ -24,6 +24,10 @@ public:
 
     CDatabaseOutage(CVorlinDatabase& db, const IClock& clock) : db_(db), clock_(clock) {}
 
+    // Whether a failure is the database's refusal of every write (another program's lock, a
+    // full disk, an I/O error, a file it may not write), rather than of what was written.
+    static bool RefusesWrites(const CDaoException& e);
+
     // The first failure of an outage is kept for the database error box: format ends in
     // "\nDescription: %s".
     void WriteFailed(const CDaoException& e, const std::string& format);

@@ -9,10 +9,8 @@ namespace corvane {
 namespace {
 
 ArchivePolicy RequestPolicy(const AppSettings& s) {
-    return MakeArchivePolicy(s.RequestArchiveTaskPeriod, s.RequestArchiveMoveAge,
-                             s.RequestArchivePurgeAge, s.RequestCreateDayArchiveFiles,
-                             s.RequestDeleteDayArchiveFiles, s.RequestDeleteDayArchiveFilesAge,
-                             s.RequestDailyDayArchiveTimeInUse());
+    return MakeArchivePolicy(s.RequestArchiveInUse(), s.RequestCreateDayArchiveFiles,
+                             s.RequestDeleteDayArchiveFiles, s.RequestDailyDayArchiveTimeInUse());
 }
 
 }  // namespace
@@ -44,7 +42,7 @@ void CDatabaseArchiver::ArchiveRequests(ViewUpdateHint& hint) {
         const DaoValue incomplete = LoadString(ids::kRequestStateFirst + 4);
         std::string condition = "((State = ?1) AND (FinishedTime < ?2))";
         std::vector<DaoValue> params{DaoValue(LoadString(ids::kRequestStateFirst + 3)),
-                                     DaoValue::Date(times->cutoff)};
+                                     times->CutoffValue()};
         // The requests the start-up marked incomplete move at once when the settings say
         // so, also those marked in this very second; else they age like finished ones, from
         // the second move step on.

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -383,6 +389,209 @@ TEST(Startup, ASignalStopsWithoutAskingAndKeepsWhatChanged) {
             LayoutLoadStatus::Loaded;
         EXPECT_EQ(read && saved.FindIntercom(1) != nullptr, c.layoutSaved);
     }
+}
+
+// The profile of a program without a controller that logs its archiving.
+std::string QuietProfile(const testing::TempDir& tree) {
+    return SerialProfile((tree.Path() / "no-such-tty").string()) +
+           "[Diagnostic Log - Log Levels]\nDbase=3\n";
+}
+
+// Sets a file's write time the given number of years back.
+void AgeFile(const fs::path& path, int years) {
+    const auto t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()) -
+                   static_cast<std::time_t>(years) * 365 * 86400;
+    const timespec times[2] = {{t, 0}, {t, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// Ages an operator gives to keep things for ever, and ages below any the program takes: it
+// keeps what the large ones say, uses the defaults in place of the small ones and logs that,
+// and writes on into the day's log file.
+TEST(Startup, HostileArchiveAndLogAgesKeepWhatTheySay) {
+    struct Case {
+        const char* name;
+        const char* profile;
+        const char* archivingDone;  // logged by the first tick's last archive step
+        const char* live;           // ids left in Alarms and in Requests
+        const char* archived;       // ids in AlarmsArchive and in RequestsArchive
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {"kept for ever",
+         "[Diagnostic Log - File Settings]\nDays to Keep Files=999999\n"
+         "[Settings\\Alarm Archive]\nAlarmArchiveMoveAge=2147483647\n"
+         "AlarmArchivePurgeAge=9999999\n"
+         "[Settings\\Request Archive]\nRequestArchiveMoveAge=2147483647\n"
+         "RequestArchivePurgeAge=9999999\n",
+         "Checking for RequestsArchive table deleting required",
+         "1",
+         "2",
+         {}},
+        {"below one",
+         "[Diagnostic Log - File Settings]\nDays to Keep Files=2147483647\n"
+         "[Settings\\Alarm Archive]\nAlarmArchiveMoveAge=-5\nAlarmArchivePurgeAge=0\n"
+         "[Settings\\Request Archive]\nRequestArchiveMoveAge=0\n"
+         "RequestArchivePurgeAge=-2147483648\nRequestArchiveTaskPeriod=-1\n",
+         "Checking for RequestsArchive table deleting required",
+         "",
+         "1",
+         {"AlarmArchiveMoveAge: -5 is below 1; 10 is used",
+          "AlarmArchivePurgeAge: 0 is below 1; 168 is used",
+          "RequestArchiveMoveAge: 0 is below 1; 10 is used",
+          "RequestArchivePurgeAge: -2147483648 is below 1; 168 is used",
+          "RequestArchiveTaskPeriod: -1 is below 1; 1 is used"}},
+        {"day files kept for ever",
+         "[Diagnostic Log - File Settings]\nDays to Keep Files=999999\n"
+         "[Settings\\Alarm Archive]\nCreateDayArchiveFiles=1\nDeleteDayArchiveFiles=1\n"
+         "DeleteDayArchiveFilesAge=999999\nDailyDayArchiveTime=0\n"
+         "AlarmArchiveTaskPeriod=2147483647\n"
+         "[Settings\\Request Archive]\nCreateDayArchiveFiles=1\nDeleteDayArchiveFiles=1\n"
+         "DeleteDayArchiveFilesAge=2147483647\nDailyDayArchiveTime=0\n"
+         "RequestArchiveMoveAge=2147483647\n",
+         "records removed from RequestsArchive table",
+         "1",
+         nullptr,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir tree;
+        {
+            // Its log has none of the archive lines the second run waits for.
+            RunningProgram first(tree, SerialProfile((tree.Path() / "no-such-tty").string()));
+            ASSERT_TRUE(first.WaitForLog("First supervision tick")) << first.Output();
+            first.Signal(SIGTERM);
+            ASSERT_EQ(first.WaitForExit(), 0) << first.Output();
+        }
+        {
+            // Closed rows an hour old in the live tables, and archived ones of a month ago.
+            testing::RawDb db((tree.Path() / "database/vorlin.mdb").string());
+            const std::string hour = "datetime('now', 'localtime', '-1 hours')";
+            const std::string month = "datetime('now', 'localtime', '-30 days')";
+            db.Exec("DELETE FROM Alarms; DELETE FROM Requests");
+            db.Exec(
+                "INSERT INTO Alarms (AlarmID, State, Acknowledged, AlarmTime, ResolvedTime, "
+                "AcknowledgedTime, NotificationTime) VALUES (1, 'Resolved', -1, " +
+                hour + ", " + hour + ", " + hour + ", " + hour + ")");
+            db.Exec(
+                "INSERT INTO AlarmsArchive (AlarmID, State, Acknowledged, AlarmTime, "
+                "ResolvedTime, AcknowledgedTime, NotificationTime) VALUES (2, 'Resolved', "
+                "-1, " +
+                month + ", " + month + ", " + month + ", " + month + ")");
+            db.Exec(
+                "INSERT INTO Requests (RequestID, State, RequestTime, FinishedTime) VALUES "
+                "(1, 'Finished', " +
+                hour + ", " + hour + ")");
+            db.Exec(
+                "INSERT INTO RequestsArchive (RequestID, State, RequestTime, FinishedTime) "
+                "VALUES (2, 'Finished', " +
+                month + ", " + month + ")");
+        }
+        const fs::path oldLog = tree.Path() / "Logs/2006-01-02.log";
+        const fs::path oldAlarms =
+            tree.Path() / "database/archives/alarms/2006-01-02 Alarm Archive.mdb";
+        const fs::path oldRequests =
+            tree.Path() / "database/archives/requests/2006-01-02 Request Archive.mdb";
+        for (const fs::path& old : {oldLog, oldAlarms, oldRequests}) {
+            std::ofstream(old) << "old";
+            AgeFile(old, 20);
+        }
+
+        RunningProgram program(tree, QuietProfile(tree) + c.profile);
+        ASSERT_TRUE(program.WaitForLog(c.archivingDone)) << program.Output() << program.Log();
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.WaitForExit(), 0) << program.Output();
+        EXPECT_EQ(program.Output().find("runtime error"), std::string::npos) << program.Output();
+        const std::string log = program.Log();
+        EXPECT_NE(log.find("Stopped with exit code 0"), std::string::npos) << log;
+        for (const std::string& line : c.logged) {
+            EXPECT_NE(log.find("Settings: [Settings\\"), std::string::npos) << log;
+            EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        }
+        for (const fs::path& old : {oldLog, oldAlarms, oldRequests}) {
+            EXPECT_TRUE(fs::exists(old)) << old;
+        }
+        testing::RawDb db((tree.Path() / "database/vorlin.mdb").string());
+        for (const char* table : {"Alarms", "Requests"}) {
+            const std::string id = std::string(table, std::strlen(table) - 1) + "ID";
+            const auto ids = [&](const std::string& from) {
+                // Only the rows above: the run raises alarms of its own.
+                return db.One("SELECT ifnull(group_concat(" + id + "), '') FROM (SELECT " + id +
+                              " FROM " + from + " WHERE " + id + " <= 2 ORDER BY " + id + ")");
+            };
+            EXPECT_EQ(ids(table), c.live) << table;
+            if (c.archived != nullptr) {
+                EXPECT_EQ(ids(std::string(table) + "Archive"), c.archived) << table;
+            }
+        }
+        if (c.archived == nullptr) {
+            // Yesterday's day files are written, and stay.
+            for (const fs::path& old : {oldAlarms, oldRequests}) {
+                int days = 0;
+                for (const auto& entry : fs::directory_iterator(old.parent_path())) {
+                    days += entry.path().extension() == ".mdb" ? 1 : 0;
+                }
+                EXPECT_EQ(days, 2) << old.parent_path();
+            }
+        }
+    }
+}
+
+// The hours and minutes of a log line, in milliseconds after midnight.
+long LogLineTime(const std::string& line) {
+    return ((std::stol(line.substr(0, 2)) * 60 + std::stol(line.substr(3, 2))) * 60 +
+            std::stol(line.substr(6, 2))) *
+               1000 +
+           std::stol(line.substr(9, 3));
+}
+
+// The line of the log that holds the text for the given time (1 the first), or empty.
+std::string LogLine(const std::string& log, const std::string& text, size_t time) {
+    size_t at = std::string::npos;
+    for (size_t n = 0; n < time; ++n) {
+        at = log.find(text, at == std::string::npos ? 0 : at + 1);
+        if (at == std::string::npos) {
+            return {};
+        }
+    }
+    const size_t begin = log.rfind('\n', at) + 1;
+    return log.substr(begin, log.find('\n', at) - begin);
+}
+
+// Another program takes the write lock, and the next archive steps are the first to meet it:
+// the first of them waits for it and starts the outage, the others give up at once, and the
+// window answers a signal at the end of that tick. The outage is told once, its archive
+// failures among its own.
+TEST(Startup, ArchiveStepsThatMeetALockWaitForItOnce) {
+    testing::TempDir tree;
+    RunningProgram program(tree, QuietProfile(tree));
+    ASSERT_TRUE(program.Spawned());
+    const char* const alarmStep = "Checking for Alarms table archiving required";
+    ASSERT_TRUE(program.WaitForLog("Checking for RequestsArchive table deleting required"))
+        << program.Output();
+    testing::RawDb db((tree.Path() / "database/vorlin.mdb").string());
+    // Once the lost controller's alarm is stored, nothing changes that the ticks would write.
+    ASSERT_TRUE(WaitFor([&] {
+        return db.One("SELECT COUNT(*) FROM Alarms WHERE DeviceType = 'Quillex'") == "1";
+    })) << program.Log();
+    db.Exec("PRAGMA busy_timeout = 10000");  // the program may be writing this moment
+    db.Exec("BEGIN IMMEDIATE");              // as an operator's sqlite3 session holds it
+    // The move steps come again a minute after the first tick.
+    ASSERT_TRUE(WaitFor([&] { return Occurrences(program.Log(), alarmStep) >= 2; }))
+        << program.Log();
+    program.Signal(SIGTERM);
+    ASSERT_TRUE(program.WaitForLog("closing the main window")) << program.Log();
+    db.Exec("COMMIT");
+    EXPECT_EQ(program.WaitForExit(), 0) << program.Output();
+
+    const std::string log = program.Log();
+    const long waited = LogLineTime(LogLine(log, "closing the main window", 1)) -
+                        LogLineTime(LogLine(log, alarmStep, 2));
+    EXPECT_LT((waited + 86400000) % 86400000, 3000) << log;  // the busy time and a second
+    EXPECT_EQ(Occurrences(log, "The database refuses writes"), 1u) << log;
+    EXPECT_EQ(log.find("Dbase Error during"), std::string::npos) << log;
+    EXPECT_NE(log.find("Database error: Error during alarm archiving"), std::string::npos) << log;
 }
 
 }  // namespace

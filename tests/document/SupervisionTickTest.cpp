@@ -2,7 +2,9 @@
 // lost to a setter that runs during a write-back, and the maintenance-port step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -15,6 +17,7 @@ namespace corvane {
 namespace {
 
 using testing::RawDb;
+using testing::RigLog;
 using testing::SupervisionRig;
 
 std::string DbPath(const SupervisionRig& rig) {
@@ -104,6 +107,38 @@ TEST(SupervisionTick, ASetterDuringAWriteBackIsWrittenByALaterTick) {
         wrong += db.One("SELECT State FROM Trunks WHERE TrunkIndex = " + std::to_string(t)) != want;
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// Another program holds the write lock while every archive step is due and the model has a
+// change to write: the tick waits for the lock once, and the outage is told once, with one
+// box and one line, the archive steps' failures among its own.
+TEST(SupervisionTick, ALockMetWhileArchiveStepsAreDueIsWaitedForOnce) {
+    SupervisionRig rig;
+    RigLog log(rig);
+    CVorlinDoc& doc = StartWithoutController(rig);
+    const size_t boxes = rig.ui.DatabaseErrors().size();
+    RawDb db(DbPath(rig));
+    db.Exec("BEGIN IMMEDIATE");  // as an operator's sqlite3 session holds it
+    std::chrono::steady_clock::duration longest{};
+    for (int tick = 0; tick < 3; ++tick) {
+        rig.clock.Advance(std::chrono::minutes(10));  // both archives' move and purge are due
+        doc.SetTrunkDefinition(testing::TrunkBetween(7, 1, 3, 2, 4 + tick), true);
+        const auto start = std::chrono::steady_clock::now();
+        doc.OnSupervisionTick();
+        longest = std::max(longest, std::chrono::steady_clock::now() - start);
+    }
+    EXPECT_LT(longest, 2 * CDaoDatabase::kBusyTimeout);
+    db.Exec("COMMIT");
+    ASSERT_TRUE(rig.TickUntil(
+        [&] { return log.Text().find("The database takes writes again") != std::string::npos; }));
+    EXPECT_EQ(db.One("SELECT End2Number FROM Trunks WHERE TrunkIndex = 7"), "6");
+    const std::string text = log.Text();
+    const size_t refused = text.find("The database refuses writes");
+    EXPECT_NE(refused, std::string::npos) << text;
+    EXPECT_EQ(text.rfind("The database refuses writes"), refused) << "one line\n" << text;
+    EXPECT_EQ(text.find("Dbase Error during"), std::string::npos) << text;
+    ASSERT_EQ(rig.ui.DatabaseErrors().size(), boxes + 1);
+    EXPECT_NE(rig.ui.DatabaseErrors().back().find("database is locked"), std::string::npos);
 }
 
 // The maintenance port the controller reports against the one in the settings.

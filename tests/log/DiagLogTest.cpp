@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -195,6 +196,37 @@ TEST_F(DiagLogTest, ThePurgeDeletesOnlyOldLogFiles) {
     EXPECT_TRUE(fs::exists(Logs() / "old.txt"));
     EXPECT_TRUE(fs::exists(Logs() / "recent.log"));
     EXPECT_TRUE(fs::exists(Logs() / "folder.log"));
+}
+
+// A large number of days keeps files that long, and one beyond the clock keeps them for ever;
+// the day's open file stays, and the log goes on into it.
+TEST_F(DiagLogTest, LargeDaysToKeepKeepFilesAsLongAsTheySay) {
+    struct Case {
+        int days;
+        bool oldDeleted;  // 60 years
+    };
+    for (const Case& c : {Case{INT_MAX, false}, Case{999999, false}, Case{20000, true}}) {
+        fs::create_directories(Logs());
+        const auto age = [&](const fs::path& p, std::chrono::hours hours) {
+            std::ofstream(p) << "x";
+            const auto t = std::chrono::system_clock::to_time_t(clock.Now() - hours);
+            utimbuf times{t, t};
+            ASSERT_EQ(::utime(p.c_str(), &times), 0);
+        };
+        age(Logs() / "month.log", std::chrono::hours(24 * 30));
+        age(Logs() / "old.log", std::chrono::hours(24 * 365 * 60));
+        Profile().WriteProfileInt(CDiagLogFile::kFileSection, "Days to Keep Files", c.days);
+        CDiagLogSource source("Application", "", 0);
+        StartDiagLog();
+        EXPECT_EQ(DiagLogFile().DaysToKeep(), c.days);
+        DiagLogFile().PurgeOldFiles();
+        source.Printf(0, "still here");
+        EXPECT_NE(ReadFile(DayFile("2026-12-10")).find("still here"), std::string::npos) << c.days;
+        EXPECT_TRUE(fs::exists(Logs() / "month.log")) << c.days;
+        EXPECT_EQ(fs::exists(Logs() / "old.log"), !c.oldDeleted) << c.days;
+        StopDiagLog();
+        fs::remove_all(Logs());
+    }
 }
 
 TEST_F(DiagLogTest, StopEndsThePurgeThreadAndStartRestartsIt) {

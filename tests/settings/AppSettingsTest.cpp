@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -277,6 +278,56 @@ TEST_F(AppSettingsTest, UnusableStoredValuesFallBackToDefaults) {
     EXPECT_TRUE(s.Load(edge).empty());
     EXPECT_EQ(s.WeeklyTestTimeInUse(), std::chrono::minutes(1439));
     EXPECT_EQ(s.WeeklyTestDayInUse(), 7);
+}
+
+// Archive periods and ages below 1 are told and replaced by their defaults in use; larger
+// ones stand however large, and the stored value stays in the profile either way.
+TEST_F(AppSettingsTest, ArchiveValuesBelowOneUseTheirDefaults) {
+    struct Case {
+        const char* section;
+        const char* key;
+        int stored;
+        bool told;
+        int AppSettings::ArchiveValues::*value;
+        int used;
+    };
+    using V = AppSettings::ArchiveValues;
+    const char* alarm = "Settings\\Alarm Archive";
+    const char* request = "Settings\\Request Archive";
+    const Case cases[] = {
+        {alarm, "AlarmArchiveTaskPeriod", 0, true, &V::taskPeriodMinutes, 1},
+        {alarm, "AlarmArchiveMoveAge", -5, true, &V::moveAgeMinutes, 10},
+        {alarm, "AlarmArchivePurgeAge", INT_MIN, true, &V::purgeAgeHours, 168},
+        {alarm, "DeleteDayArchiveFilesAge", 0, true, &V::deleteDayFilesAgeDays, 14},
+        {alarm, "AlarmArchivePurgeAge", 9999999, false, &V::purgeAgeHours, 9999999},
+        {alarm, "AlarmArchiveMoveAge", INT_MAX, false, &V::moveAgeMinutes, INT_MAX},
+        {request, "RequestArchiveTaskPeriod", -1, true, &V::taskPeriodMinutes, 1},
+        {request, "RequestArchiveMoveAge", 0, true, &V::moveAgeMinutes, 10},
+        {request, "RequestArchivePurgeAge", -168, true, &V::purgeAgeHours, 168},
+        {request, "DeleteDayArchiveFilesAge", -14, true, &V::deleteDayFilesAgeDays, 14},
+        {request, "DeleteDayArchiveFilesAge", 999999, false, &V::deleteDayFilesAgeDays, 999999},
+    };
+    for (const Case& c : cases) {
+        CProfileStore profile;
+        profile.Load("");
+        profile.WriteProfileInt(c.section, c.key, c.stored);
+        AppSettings s;
+        const auto problems = s.Load(profile);
+        ASSERT_EQ(problems.size(), c.told ? 1u : 0u) << c.key << "=" << c.stored;
+        if (c.told) {
+            EXPECT_NE(problems[0].find(std::string(c.key) + ": " + std::to_string(c.stored) +
+                                       " is below 1; " + std::to_string(c.used) + " is used"),
+                      std::string::npos)
+                << problems[0];
+        }
+        const bool alarms = std::string(c.section) == alarm;
+        const V used = alarms ? s.AlarmArchiveInUse() : s.RequestArchiveInUse();
+        EXPECT_EQ(used.*c.value, c.used) << c.key << "=" << c.stored;
+        const V other = alarms ? s.RequestArchiveInUse() : s.AlarmArchiveInUse();
+        EXPECT_EQ(other.taskPeriodMinutes, 1);
+        ASSERT_TRUE(s.Save(profile));
+        EXPECT_EQ(profile.GetProfileInt(c.section, c.key, 0), c.stored) << c.key;
+    }
 }
 
 TEST_F(AppSettingsTest, AMalformedProfileGivesDefaults) {

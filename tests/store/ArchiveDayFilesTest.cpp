@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -298,6 +299,42 @@ TEST_F(ArchiveDayFilesTest, OldDayFilesAreDeletedWhenAskedFor) {
                 << e.name << " " << deleteFiles;
         }
         ::chmod((AlarmsDir() + "/readonly.mdb").c_str(), 0644);
+    }
+}
+
+// A large age keeps day files that long, one beyond the clock keeps them for ever, and one
+// below a day is the default; the file just written stays whatever the age.
+TEST_F(ArchiveDayFilesTest, DeleteAgesKeepFilesAsLongAsTheySayHoweverLarge) {
+    const hours kYear(24 * 365);
+    struct Case {
+        int days;
+        bool monthOldDeleted;
+        bool oldDeleted;  // 30 years
+    };
+    const Case cases[] = {{INT_MAX, false, false}, {999999, false, false}, {10000, false, true},
+                          {0, true, true},         {-3, true, true},       {INT_MIN, true, true}};
+    for (const Case& c : cases) {
+        settings.Modify([&](AppSettings& s) {
+            s.AlarmDeleteDayArchiveFiles = s.RequestDeleteDayArchiveFiles = true;
+            s.AlarmDeleteDayArchiveFilesAge = s.RequestDeleteDayArchiveFilesAge = c.days;
+        });
+        for (const std::string& dir : {AlarmsDir(), RequestsDir()}) {
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            std::ofstream(dir + "/month.mdb") << "day";
+            SetWriteTime(dir + "/month.mdb", clock.Now() - hours(24 * 30));
+            std::ofstream(dir + "/old.mdb") << "day";
+            SetWriteTime(dir + "/old.mdb", clock.Now() - kYear * 30);
+        }
+        Restart();
+        At(8, 2, 0);
+        Tick();
+        EXPECT_TRUE(FileExists(AlarmFile())) << c.days << Errors();
+        EXPECT_TRUE(FileExists(RequestsDir() + "/" + kRequestFile)) << c.days << Errors();
+        for (const std::string& dir : {AlarmsDir(), RequestsDir()}) {
+            EXPECT_EQ(FileExists(dir + "/month.mdb"), !c.monthOldDeleted) << dir << " " << c.days;
+            EXPECT_EQ(FileExists(dir + "/old.mdb"), !c.oldDeleted) << dir << " " << c.days;
+        }
     }
 }
 

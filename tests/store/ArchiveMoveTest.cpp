@@ -1,4 +1,5 @@
 #include <chrono>
+#include <climits>
 #include <functional>
 
 #include "StoreFixture.h"
@@ -183,6 +184,35 @@ TEST_F(ArchiveMoveTest, RequestsTheStartUpMarkedIncompleteMoveAtTheFirstStep) {
     EXPECT_EQ(Raw().One("SELECT State FROM RequestsArchive"), "Incomplete");
 }
 
+// A large move age keeps rows that long, one beyond the clock keeps them for ever, and one
+// below a minute is the default.
+TEST_F(ArchiveMoveTest, MoveAgesKeepRowsAsLongAsTheySayHoweverLarge) {
+    const hours kYear(24 * 365);
+    struct Case {
+        int minutes;
+        const char* left;  // of rows 5 and 11 minutes, 2 days and 20 years old
+    };
+    const Case cases[] = {
+        {INT_MAX, "1,2,3,4"}, {9999999, "1,2,3"}, {20000000, "1,2,3,4"}, {0, "1"}, {-5, "1"},
+        {INT_MIN, "1"}};
+    for (const Case& c : cases) {
+        Raw().Exec("DELETE FROM Alarms; DELETE FROM AlarmsArchive");
+        Raw().Exec("DELETE FROM Requests; DELETE FROM RequestsArchive");
+        const std::chrono::seconds ages[] = {minutes(5), minutes(11), hours(48), kYear * 20};
+        for (int id = 1; id <= 4; ++id) {
+            AddAlarm(id, "Resolved", true, ages[id - 1]);
+            AddRequest(id, "Finished", ages[id - 1]);
+        }
+        settings.Modify(
+            [&](AppSettings& s) { s.AlarmArchiveMoveAge = s.RequestArchiveMoveAge = c.minutes; });
+        Restart();
+        TickAlarms();
+        TickRequests();
+        EXPECT_EQ(Ids("Alarms", "AlarmID"), c.left) << c.minutes;
+        EXPECT_EQ(Ids("Requests", "RequestID"), c.left) << c.minutes;
+    }
+}
+
 TEST_F(ArchiveMoveTest, AFailedMoveLosesNothingAndIsLogged) {
     AddAlarm(1, "Resolved", true, hours(1));
     AddAlarm(2, "Resolved", true, hours(1));
@@ -215,14 +245,18 @@ struct PurgeKind {
     std::function<void(CDatabaseArchiver&, ViewUpdateHint&)> tick;
 };
 
-TEST_F(ArchiveMoveTest, ArchivedRowsArePurgedByAgeEveryTenTaskPeriods) {
-    const PurgeKind kinds[] = {
+const std::vector<PurgeKind>& PurgeKinds() {
+    static const std::vector<PurgeKind> kinds = {
         {"alarms", "AlarmsArchive", "AlarmID", "AcknowledgedTime",
          [](CDatabaseArchiver& a, ViewUpdateHint& h) { a.ArchiveAlarms(h); }},
         {"requests", "RequestsArchive", "RequestID", "FinishedTime",
          [](CDatabaseArchiver& a, ViewUpdateHint& h) { a.ArchiveRequests(h); }},
     };
-    for (const auto& k : kinds) {
+    return kinds;
+}
+
+TEST_F(ArchiveMoveTest, ArchivedRowsArePurgedByAgeEveryTenTaskPeriods) {
+    for (const auto& k : PurgeKinds()) {
         Restart();
         auto add = [&](int id, std::chrono::seconds age) {
             Raw().Exec(StrFormat("INSERT INTO %s (%s, State, %s) VALUES (%d, 'Resolved', '%s')",
@@ -243,6 +277,41 @@ TEST_F(ArchiveMoveTest, ArchivedRowsArePurgedByAgeEveryTenTaskPeriods) {
         EXPECT_EQ(Ids(k.table, k.id), "3,4") << k.name;
         EXPECT_EQ(hint, 0u) << k.name;  // the lists show no archive rows
         Raw().Exec(StrFormat("DELETE FROM %s", k.table));
+    }
+}
+
+// A large purge age keeps rows that long, one beyond the clock keeps them for ever, and one
+// below an hour is the default; so is a task period below a minute, and a large one waits.
+TEST_F(ArchiveMoveTest, PurgeAgesAndPeriodsKeepRowsAsLongAsTheySayHoweverLarge) {
+    const hours kYear(24 * 365);
+    struct Case {
+        int hours;
+        int taskPeriod;
+        const char* left;  // of rows 1 hour, 200 hours and 30 years old
+    };
+    const Case cases[] = {{INT_MAX, 1, "1,2,3"}, {9999999, 1, "1,2,3"}, {200000, 1, "1,2"},
+                          {0, 1, "1"},           {-1, 1, "1"},          {INT_MIN, 1, "1"},
+                          {168, -3, "1"},        {168, 0, "1"},         {168, INT_MAX, "1,2,3"}};
+    for (const auto& k : PurgeKinds()) {
+        for (const Case& c : cases) {
+            Raw().Exec(StrFormat("DELETE FROM %s", k.table));
+            const std::chrono::seconds ages[] = {hours(1), hours(200), kYear * 30};
+            for (int id = 1; id <= 3; ++id) {
+                Raw().Exec(StrFormat("INSERT INTO %s (%s, State, %s) VALUES (%d, 'Resolved', '%s')",
+                                     k.table, k.id, k.timeColumn, id, Ago(ages[id - 1]).c_str()));
+            }
+            settings.Modify([&](AppSettings& s) {
+                s.AlarmArchivePurgeAge = s.RequestArchivePurgeAge = c.hours;
+                s.AlarmArchiveTaskPeriod = s.RequestArchiveTaskPeriod = c.taskPeriod;
+            });
+            Restart();
+            ViewUpdateHint hint = 0;
+            k.tick(*archiver, hint);
+            clock.Advance(hours(24));  // a day on, a purge is due again for any usable period
+            k.tick(*archiver, hint);
+            EXPECT_EQ(Ids(k.table, k.id), c.left)
+                << k.name << " " << c.hours << " " << c.taskPeriod;
+        }
     }
 }
 
