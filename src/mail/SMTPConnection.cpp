@@ -6,7 +6,6 @@
 
 #include "log/DiagLogSource.h"
 #include "mail/Base64Coder.h"
-#include "mail/SMTPBodyFramer.h"
 
 namespace corvane {
 namespace {
@@ -311,9 +310,7 @@ bool CSMTPConnection::Transaction(const CSMTPMessage& message, bool quotedPrinta
     if (!Command("DATA\r\n", 354)) {
         return false;
     }
-    const std::string data =
-        StuffDots(message.GetHeader(m_sCharset, quotedPrintable, m_Clock.Now())) +
-        FrameBody(message.GetBody(), quotedPrintable);
+    const std::string data = message.GetData(m_sCharset, quotedPrintable, m_Clock.Now());
     const std::string shown = "(message data, " + std::to_string(data.size()) + " bytes)";
     if (!Send(data, shown)) {
         return false;
