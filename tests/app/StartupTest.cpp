@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "graphics/GraphicLayout.h"
 #include "graphics/GraphicLayouts.h"
 #include "graphics/LayoutFile.h"
+#include "mail/MailOutbox.h"
 #include "mail/MailOutboxFile.h"
 #include "platform/ProfileStore.h"
 #include "store/StoreFixture.h"
@@ -42,12 +44,13 @@ std::string SerialProfile(const std::string& serialPort) {
 
 // The program itself (or another build of it), started in a temporary tree with a temporary
 // config folder that holds the given profile, and the given variables added to its
-// environment.
+// environment; through a launcher (a program and its arguments before the program) when one
+// is given.
 class RunningProgram {
 public:
     RunningProgram(const testing::TempDir& tree, const std::string& profile,
                    const std::vector<std::string>& environment = {},
-                   std::string program = CORVANE_BINARY)
+                   std::string program = CORVANE_BINARY, std::vector<std::string> launcher = {})
         : tree_(tree) {
         fs::create_directories(tree.Path() / "bin");
         fs::create_directories(tree.Path() / "config/Qelvo");
@@ -68,8 +71,13 @@ public:
             envp.push_back(e.data());
         }
         envp.push_back(nullptr);
-        std::string nologo = "-nologo";
-        char* argv[] = {program.data(), nologo.data(), nullptr};
+        launcher.push_back(program);
+        launcher.push_back("-nologo");
+        std::vector<char*> argv;
+        for (std::string& a : launcher) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
 
         const fs::path old = fs::current_path();
         fs::current_path(tree.Path() / "bin");
@@ -78,7 +86,7 @@ public:
         const std::string output = (tree.Path() / "output.txt").string();
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        spawned_ = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+        spawned_ = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
         posix_spawn_file_actions_destroy(&actions);
         fs::current_path(old);
     }
@@ -415,6 +423,18 @@ bool WaitFor(const std::function<bool()>& condition) {
     return condition();
 }
 
+// Waits, bounded, until the server has a message and the outbox is empty, then stops the
+// program in order; the messages the server has.
+std::vector<testing::SmtpRecord> DeliveredBeforeTheStop(RunningProgram& program,
+                                                        const testing::TempDir& tree,
+                                                        const testing::AiosmtpdServer& server) {
+    EXPECT_TRUE(WaitFor([&] { return !server.Records("MESSAGE").empty(); })) << program.Log();
+    EXPECT_TRUE(WaitFor([&] { return ProgramOutbox(tree).entries.empty(); })) << program.Log();
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.WaitForExit(), 0) << program.Output();
+    return server.Records("MESSAGE");
+}
+
 TEST(Startup, AMessageWaitingForItsRetryIsDeliveredOnceAfterASigkill) {
     testing::TempDir tree;
     testing::AiosmtpdServer server({.deferred = {"ops@example.org"}});
@@ -458,17 +478,74 @@ TEST(Startup, AMessageWaitingForItsRetryIsDeliveredOnceAfterASigkill) {
     ASSERT_TRUE(fake.StartSerial());
     RunningProgram program(tree, SerialProfile(fake.SerialPortName()) + mailServer);
     ASSERT_TRUE(program.Spawned());
-    ASSERT_TRUE(WaitFor([&] { return !server.Records("MESSAGE").empty(); })) << program.Log();
-    ASSERT_TRUE(WaitFor([&] { return ProgramOutbox(tree).entries.empty(); })) << program.Log();
-    program.Signal(SIGTERM);
-    EXPECT_EQ(program.WaitForExit(), 0) << program.Output();
+    const auto messages = DeliveredBeforeTheStop(program, tree, server);
     fake.Stop();
-    const auto messages = server.Records("MESSAGE");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].Fields("to"), std::vector<std::string>{"ops@example.org"});
     EXPECT_NE(messages[0].Field("data").find("Subject: VORLIN Alarm : Intercom"),
               std::string::npos);
     EXPECT_TRUE(ProgramOutbox(tree).entries.empty());
+}
+
+TEST(Startup, AnOutboxItCannotReadForNowIsLeftAsItIsAndSentOnceItCanBeRead) {
+    // Root reads any file: the program runs without that power, so that permissions hold.
+    std::vector<std::string> launcher;
+    if (::geteuid() == 0) {
+        launcher = {"/usr/bin/setpriv", "--bounding-set", "-dac_override,-dac_read_search"};
+        if (std::system("/usr/bin/setpriv --bounding-set -dac_override,-dac_read_search true") !=
+            0) {
+            GTEST_SKIP() << "setpriv cannot drop the file access capabilities here";
+        }
+    }
+    testing::TempDir tree;
+    testing::AiosmtpdServer server;
+    const std::string mailServer = "[Settings\\Alarm Setup]\nEmailHost=127.0.0.1\nEmailSMTPPort=" +
+                                   std::to_string(server.Port()) + "\n";
+    // What an earlier run left: a message handed on and not yet delivered.
+    fs::create_directories(tree.Path() / "database");
+    const fs::path outboxPath = tree.Path() / "database/mail.outbox";
+    {
+        CMailOutbox outbox;
+        outbox.Open(outboxPath.string());
+        CSMTPMessage message;
+        message.m_From = CSMTPAddress("vorlin@example.org");
+        message.m_sSubject = "VORLIN Alarm : Quillex Communication";
+        message.AddRecipients("ops@example.org");
+        message.SetBody("The Corvane has detected an alarm condition:");
+        ASSERT_TRUE(outbox.Add({&message}));
+        outbox.Commit({message.m_nOutboxId});
+        outbox.Close();
+    }
+    const OutboxContents before = ProgramOutbox(tree);
+    ASSERT_EQ(before.entries.size(), 1u);
+    fs::permissions(outboxPath, fs::perms::none);
+
+    testing::FakeController fake;
+    testing::FakeControllerModel model(testing::BuildFakeNetwork(4, 20));
+    model.Install(fake);
+    ASSERT_TRUE(fake.StartSerial());
+    RunningProgram program(tree, SerialProfile(fake.SerialPortName()) + mailServer, {},
+                           CORVANE_BINARY, launcher);
+    ASSERT_TRUE(program.Spawned());
+    ASSERT_TRUE(program.WaitForLog("First supervision tick")) << program.Output() << program.Log();
+    EXPECT_NE(program.Log().find("Mail outbox " + std::string("../database/mail.outbox") +
+                                 " cannot be read now"),
+              std::string::npos)
+        << program.Log();
+    EXPECT_FALSE(fs::exists(outboxPath.string() + ".damaged"));
+    EXPECT_EQ(ProgramOutbox(tree).entries.size(), 1u);
+    EXPECT_TRUE(server.Records("MESSAGE").empty());
+
+    fs::permissions(outboxPath, fs::perms::owner_read | fs::perms::owner_write);
+    const auto messages = DeliveredBeforeTheStop(program, tree, server);
+    fake.Stop();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Field("subject"), "VORLIN Alarm : Quillex Communication");
+    EXPECT_EQ(messages[0].Fields("to"), std::vector<std::string>{"ops@example.org"});
+    const std::string log = program.Log();
+    EXPECT_EQ(Occurrences(log, "cannot be read now"), 1u) << log;
+    EXPECT_EQ(Occurrences(log, "can be read again"), 1u) << log;
+    EXPECT_FALSE(fs::exists(outboxPath.string() + ".damaged"));
 }
 
 TEST(Startup, TheReleaseNotesLieBesideTheProgram) {
