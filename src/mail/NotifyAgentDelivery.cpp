@@ -66,10 +66,6 @@ struct CNotifyAgent::Fates {
     std::string reply;                     // the server's last word on it
     std::string failReply;
     std::string deferReply;
-
-    bool Settled() const {
-        return !delivered.empty() || !unconfirmed.empty() || !refused.empty() || !failed.empty();
-    }
 };
 
 void CNotifyAgent::AdoptResumed() {
@@ -206,7 +202,6 @@ CNotifyAgent::Fates CNotifyAgent::Offer(Session& session, HeldMessage& item,
         }
         return nullptr;
     };
-    const auto accepted = [](const SMTPRecipientReply* r) { return r->code / 100 == 2; };
     const bool sent = connection->SendMessageTo(message, targets, false, [&] {
         std::vector<std::string> endWaiting;
         for (const std::string& recipient : item.waiting) {
@@ -221,7 +216,7 @@ CNotifyAgent::Fates CNotifyAgent::Offer(Session& session, HeldMessage& item,
     fates.reply = ReplyText(*connection);
     for (const std::string& recipient : targets) {
         const SMTPRecipientReply* r = replyTo(recipient);
-        if (r != nullptr && !accepted(r)) {
+        if (r != nullptr && r->code / 100 != 2) {
             const std::string reply = OneLine(r->reply);
             if (r->code / 100 == 4) {
                 fates.deferred.push_back(recipient);
