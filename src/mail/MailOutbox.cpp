@@ -121,7 +121,7 @@ std::vector<OutboxEntry> CMailOutbox::Open(const std::string& path) {
     std::string error;
     const ReadStatus status = ReadFile(path_, bytes, error);
     if (status == ReadStatus::kFailed) {
-        // Setting it aside would lose what it holds; it is read once it can be.
+        // Nothing is known of what it holds: it stays where it is, to be read once it can be.
         if (!awaitsOpen_) {
             log_.Printf(0, "Mail outbox %s cannot be read now: %s", path_.c_str(), error.c_str());
             log_.Printf(0, "  it is left as it is and read again; alarm mail waits until then");
