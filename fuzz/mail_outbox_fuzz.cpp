@@ -17,9 +17,10 @@ bool SameEntry(const OutboxEntry& a, const OutboxEntry& b) {
     const CSMTPMessage& n = *b.message;
     return a.id == b.id && a.attempts == b.attempts && a.committed == b.committed &&
            a.endSent == b.endSent && a.lastReply.substr(0, outbox::kMaxReplyBytes) == b.lastReply &&
-           m.m_nTag == n.m_nTag && m.m_From == n.m_From && m.m_sSubject == n.m_sSubject &&
-           m.m_sXMailer == n.m_sXMailer && m.m_ReplyTo == n.m_ReplyTo && m.m_To == n.m_To &&
-           m.m_Cc == n.m_Cc && m.m_Bcc == n.m_Bcc && m.m_ExtraHeaders == n.m_ExtraHeaders &&
+           a.waiting == b.waiting && a.endWaiting == b.endWaiting && m.m_nTag == n.m_nTag &&
+           m.m_From == n.m_From && m.m_sSubject == n.m_sSubject && m.m_sXMailer == n.m_sXMailer &&
+           m.m_ReplyTo == n.m_ReplyTo && m.m_To == n.m_To && m.m_Cc == n.m_Cc &&
+           m.m_Bcc == n.m_Bcc && m.m_ExtraHeaders == n.m_ExtraHeaders &&
            m.GetBody() == n.GetBody() && n.m_nOutboxId == b.id;
 }
 
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         previous = e.id;
         again += OutboxAddRecord(e.id, *e.message);
-        again += OutboxStateRecords(e.id, e.attempts, e.lastReply, e.committed, e.endSent);
+        again += OutboxStateRecords(e.id, e);
     }
     const OutboxContents reread = ReadOutbox(again);
     if (!reread.damage.empty() || reread.entries.size() != contents.entries.size()) {

@@ -73,9 +73,8 @@ bool CVorlinDoc::OnNewDocument() {
     w.sequencer->SetLoopbackDue(loopbackDue_);
     w.notificationPass =
         std::make_unique<CNotificationPass>(*this, *w.database, w.mailQueue, settings_, clock_);
-    std::vector<OutboxEntry> keptMail = w.outbox.Open(CMailOutbox::PathBeside(parts_.databasePath));
     w.mailQueue.SetOutbox(&w.outbox);
-    w.notificationPass->ConfirmKeptMessages(w.outbox, keptMail);
+    std::vector<OutboxEntry> keptMail = OpenMailOutbox();
 
     if (!StartWorkers(std::move(keptMail))) {
         return false;
@@ -83,6 +82,13 @@ bool CVorlinDoc::OnNewDocument() {
     ready_.store(true, std::memory_order_release);
     log_.Printf(0, "Document ready");
     return true;
+}
+
+std::vector<OutboxEntry> CVorlinDoc::OpenMailOutbox() {
+    DocumentWorkers& w = *workers_;
+    std::vector<OutboxEntry> kept = w.outbox.Open(CMailOutbox::PathBeside(parts_.databasePath));
+    w.notificationPass->ConfirmKeptMessages(w.outbox, kept);
+    return kept;
 }
 
 bool CVorlinDoc::StartWorkers(std::vector<OutboxEntry>&& keptMail) {

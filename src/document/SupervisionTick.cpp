@@ -30,6 +30,11 @@ void CVorlinDoc::OnSupervisionTick() {
     w.archiver->ArchiveAlarms(hint);
     w.archiver->ArchiveRequests(hint);
     WriteBack(hint);
+    // An outbox that could not be read at the start is read once it can be; until then the
+    // alarms due for notification wait.
+    if (w.outbox.AwaitsOpen() && w.agent != nullptr) {
+        w.agent->Resume(OpenMailOutbox());
+    }
     w.notificationPass->SendAlarmNotifications(hint);
 
     if (hint != 0) {

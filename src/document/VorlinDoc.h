@@ -107,6 +107,8 @@ private:
         CVorlinModel::SetTrunkOptions(trunk, autoTest, alarms, notify);
     }
 
+    // Reads the mail outbox; the messages it kept from the last run, confirmed.
+    std::vector<OutboxEntry> OpenMailOutbox();
     // The agent starts with the messages the outbox kept from the last run.
     bool StartWorkers(std::vector<OutboxEntry>&& keptMail);
     // The close of a signal: logs the trunk operations it leaves to the controller and saves

@@ -1,5 +1,6 @@
 #include "mail/AlarmNotificationTexts.h"
 
+#include "mail/MailCharset.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
 
@@ -142,8 +143,10 @@ std::string PagerSubject(const AlarmNotificationInput& alarm) {
 std::string PagerBody(const AlarmNotificationInput& alarm) {
     std::string body;
     for (std::string line : PagerLines(alarm)) {
-        if (line.size() < kPagerLineWidth) {
-            line.resize(kPagerLineWidth, ' ');
+        // In characters: a name from the controller may take two bytes a letter.
+        const size_t width = CharacterCount(line);
+        if (width < kPagerLineWidth) {
+            line.append(kPagerLineWidth - width, ' ');
         }
         body += line;
     }

@@ -15,6 +15,8 @@ namespace {
 
 // Records past this size are written anew once they are twice what the outbox holds.
 constexpr size_t kRewriteAbove = 256 * 1024;
+// Damaged files set aside beside each other, at most.
+constexpr int kMostSetAside = 100;
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -34,7 +36,8 @@ std::string ErrorText(const std::string& what) {
     return what + ": " + std::strerror(errno);
 }
 
-enum class ReadStatus { kRead, kMissing, kUnreadable };
+// kFailed: it could not be opened or read for now, and nothing is known of what it holds.
+enum class ReadStatus { kRead, kMissing, kNotAFile, kFailed };
 
 // At most one byte past the largest file the reader takes, so that a larger one shows.
 ReadStatus ReadFile(const std::string& path, std::string& bytes, std::string& error) {
@@ -45,13 +48,18 @@ ReadStatus ReadFile(const std::string& path, std::string& bytes, std::string& er
             return ReadStatus::kMissing;
         }
         error = ErrorText("cannot open it");
-        return ReadStatus::kUnreadable;
+        return ReadStatus::kFailed;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        error = ErrorText("cannot look at it");
+        ::close(fd);
+        return ReadStatus::kFailed;
+    }
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         error = "it is not a regular file";
-        return ReadStatus::kUnreadable;
+        return ReadStatus::kNotAFile;
     }
     char chunk[65536];
     while (bytes.size() <= outbox::kMaxFileBytes) {
@@ -62,7 +70,7 @@ ReadStatus ReadFile(const std::string& path, std::string& bytes, std::string& er
         if (n < 0) {
             error = ErrorText("cannot read it");
             ::close(fd);
-            return ReadStatus::kUnreadable;
+            return ReadStatus::kFailed;
         }
         if (n == 0) {
             break;
@@ -71,6 +79,23 @@ ReadStatus ReadFile(const std::string& path, std::string& bytes, std::string& er
     }
     ::close(fd);
     return ReadStatus::kRead;
+}
+
+// Renames the file unless the new name is taken; false with errno EEXIST when it is.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // A file system without the flag: one start at a time runs here, so a look first will do.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace
@@ -90,11 +115,25 @@ std::vector<OutboxEntry> CMailOutbox::Open(const std::string& path) {
     held_.clear();
     heldBytes_ = 0;
     path_ = path;
-    usable_ = true;
+    usable_ = false;
 
     std::string bytes;
     std::string error;
     const ReadStatus status = ReadFile(path_, bytes, error);
+    if (status == ReadStatus::kFailed) {
+        // Nothing is known of what it holds: it stays where it is, to be read once it can be.
+        if (!awaitsOpen_) {
+            log_.Printf(0, "Mail outbox %s cannot be read now: %s", path_.c_str(), error.c_str());
+            log_.Printf(0, "  it is left as it is and read again; alarm mail waits until then");
+        }
+        awaitsOpen_ = true;
+        return {};
+    }
+    if (awaitsOpen_) {
+        log_.Printf(0, "Mail outbox %s can be read again", path_.c_str());
+        awaitsOpen_ = false;
+    }
+    usable_ = true;
     OutboxContents contents;
     if (status == ReadStatus::kRead) {
         contents = ReadOutbox(bytes);
@@ -102,12 +141,13 @@ std::vector<OutboxEntry> CMailOutbox::Open(const std::string& path) {
     }
     lastId_ = contents.highestId;
     for (const OutboxEntry& e : contents.entries) {
-        Held held{OutboxAddRecord(e.id, *e.message), e.attempts, e.lastReply, e.committed,
-                  e.endSent};
+        Held held;
+        static_cast<OutboxState&>(held) = e;
+        held.addRecord = OutboxAddRecord(e.id, *e.message);
         heldBytes_ += held.addRecord.size();
         held_.emplace(e.id, std::move(held));
     }
-    if (status == ReadStatus::kUnreadable || !error.empty()) {
+    if (status == ReadStatus::kNotAFile || !error.empty()) {
         SetAside(error, contents.entries.size());
     }
     if (!usable_) {
@@ -128,12 +168,24 @@ std::vector<OutboxEntry> CMailOutbox::Open(const std::string& path) {
     return std::move(contents.entries);
 }
 
+bool CMailOutbox::AwaitsOpen() const {
+    std::lock_guard lock(mutex_);
+    return awaitsOpen_;
+}
+
 void CMailOutbox::SetAside(const std::string& why, size_t kept) {
-    const std::string aside = path_ + ".damaged";
-    if (std::rename(path_.c_str(), aside.c_str()) == 0) {
-        log_.Printf(0, "Mail outbox %s could not be read whole: %s", path_.c_str(), why.c_str());
-        log_.Printf(0, "  %zu messages kept; the file is set aside as %s", kept, aside.c_str());
-        return;
+    // Never over a file set aside before: each keeps what it could not give.
+    for (int n = 1; n <= kMostSetAside; ++n) {
+        const std::string aside = path_ + ".damaged" + (n == 1 ? "" : "." + std::to_string(n));
+        if (RenameNoReplace(path_, aside)) {
+            log_.Printf(0, "Mail outbox %s could not be read whole: %s", path_.c_str(),
+                        why.c_str());
+            log_.Printf(0, "  %zu messages kept; the file is set aside as %s", kept, aside.c_str());
+            return;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
     }
     // What could not be read may still be in it: it is never written over.
     usable_ = false;
@@ -208,23 +260,29 @@ void CMailOutbox::Commit(const std::vector<uint64_t>& ids) {
     }
 }
 
-void CMailOutbox::Attempted(uint64_t id, int attempts, const std::string& lastReply) {
+void CMailOutbox::Attempted(uint64_t id, int attempts, const std::string& lastReply,
+                            const std::optional<std::vector<std::string>>& waiting) {
     std::lock_guard lock(mutex_);
     const auto it = held_.find(id);
     if (usable_ && it != held_.end()) {
         it->second.attempts = attempts;
         it->second.lastReply = lastReply.substr(0, outbox::kMaxReplyBytes);
+        if (waiting) {
+            it->second.waiting = waiting;
+        }
         it->second.endSent = false;
-        SaveLocked(OutboxAttemptRecord(id, attempts, lastReply));
+        it->second.endWaiting.clear();
+        SaveLocked(OutboxAttemptRecord(id, attempts, lastReply, waiting));
     }
 }
 
-void CMailOutbox::EndSent(uint64_t id) {
+void CMailOutbox::EndSent(uint64_t id, const std::vector<std::string>& endWaiting) {
     std::lock_guard lock(mutex_);
     const auto it = held_.find(id);
     if (usable_ && it != held_.end()) {
         it->second.endSent = true;
-        SaveLocked(OutboxEndSentRecord(id));
+        it->second.endWaiting = endWaiting;
+        SaveLocked(OutboxEndSentRecord(id, endWaiting));
     }
 }
 
@@ -295,8 +353,7 @@ bool CMailOutbox::RewriteLocked(std::string& error) {
     std::string bytes(outbox::kHeader);
     for (const auto& [id, held] : held_) {
         bytes += held.addRecord;
-        bytes +=
-            OutboxStateRecords(id, held.attempts, held.lastReply, held.committed, held.endSent);
+        bytes += OutboxStateRecords(id, held);
     }
     std::string temp = path_ + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());

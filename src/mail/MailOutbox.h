@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,15 @@ public:
     // The file beside the database file at databasePath.
     static std::string PathBeside(const std::string& databasePath);
 
-    // Reads the file (none there: an empty outbox) and writes what it kept anew. A file that
-    // cannot be read to its end is set aside as path + ".damaged", with a log line, and what
-    // could be read of it is kept. The messages held, oldest first.
+    // Reads the file (none there: an empty outbox) and writes what it kept anew. A file whose
+    // records cannot be read to their end, or that is not a file, is set aside as
+    // path + ".damaged" (or ".damaged.2" and on, beside earlier ones), with a log line, and
+    // what could be read of it is kept. A file that cannot be opened or read for now (too many
+    // open files, its permissions) is left as it is, takes nothing, and waits for Open again
+    // (AwaitsOpen); the log says so once. The messages held, oldest first.
     std::vector<OutboxEntry> Open(const std::string& path);
+    // The last Open could not read the file and is to be tried again.
+    bool AwaitsOpen() const;
     // Writes what failed writes left out, and closes the file.
     void Close();
 
@@ -40,22 +46,21 @@ public:
     bool Add(const std::vector<CSMTPMessage*>& messages);
     // Their alarm row says so: the messages are the agent's until delivered or given up.
     void Commit(const std::vector<uint64_t>& ids);
-    // An attempt failed; the message waits for another.
-    void Attempted(uint64_t id, int attempts, const std::string& lastReply);
-    // The message's final "." is about to go out: from here on it may be delivered.
-    void EndSent(uint64_t id);
+    // An attempt failed; the message waits for another, for the recipients it has still to
+    // reach (none given: all of them).
+    void Attempted(uint64_t id, int attempts, const std::string& lastReply,
+                   const std::optional<std::vector<std::string>>& waiting = {});
+    // The message's final "." is about to go out: from here on it may be delivered, to all it
+    // waits for but those given.
+    void EndSent(uint64_t id, const std::vector<std::string>& endWaiting = {});
     // Delivered, given up, or taken back.
     void Remove(uint64_t id);
 
     size_t Size() const;
 
 private:
-    struct Held {
+    struct Held : OutboxState {
         std::string addRecord;
-        int attempts = 0;
-        std::string lastReply;
-        bool committed = false;
-        bool endSent = false;
     };
 
     void SetAside(const std::string& why, size_t kept);
@@ -72,6 +77,7 @@ private:
     mutable std::mutex mutex_;
     std::string path_;
     bool usable_ = false;  // false before Open, and when a file that could not be read stays
+    bool awaitsOpen_ = false;
     int fd_ = -1;
     size_t fileBytes_ = 0;
     size_t heldBytes_ = 0;

@@ -55,6 +55,13 @@ void PutText(std::string& out, std::string_view text) {
     out.append(text);
 }
 
+void PutTexts(std::string& out, const std::vector<std::string>& texts) {
+    PutU32(out, static_cast<uint32_t>(texts.size()));
+    for (const std::string& text : texts) {
+        PutText(out, text);
+    }
+}
+
 void PutAddresses(std::string& out, const std::vector<CSMTPAddress>& list) {
     PutU32(out, static_cast<uint32_t>(list.size()));
     for (const CSMTPAddress& a : list) {
@@ -83,6 +90,20 @@ public:
         }
         text.assign(bytes_.substr(0, size));
         bytes_.remove_prefix(size);
+        return true;
+    }
+    bool Texts(std::vector<std::string>& texts) {
+        uint32_t count = 0;
+        // Each text takes at least its length.
+        if (!U32(count) || count > bytes_.size() / 4) {
+            return false;
+        }
+        texts.resize(count);
+        for (std::string& text : texts) {
+            if (!Text(text)) {
+                return false;
+            }
+        }
         return true;
     }
     bool Addresses(std::vector<CSMTPAddress>& list) {
@@ -182,20 +203,38 @@ bool Apply(std::string_view payload, Replay& replay, std::string& why) {
         case RecordKind::kAttempt: {
             uint32_t attempts = 0;
             std::string reply;
-            if (!in.U32(attempts) || !in.Text(reply) || !in.Done() ||
-                attempts > static_cast<uint32_t>(outbox::kMaxAttempts)) {
+            std::optional<std::vector<std::string>> waiting;
+            if (!in.U32(attempts) || !in.Text(reply) ||
+                attempts > static_cast<uint32_t>(outbox::kMaxAttempts) ||
+                (!in.Done() && !in.Texts(waiting.emplace())) || !in.Done()) {
                 why = "an attempt that cannot be read";
                 return false;
             }
             if (entry != nullptr) {
                 entry->attempts = static_cast<int>(attempts);
                 entry->lastReply = std::move(reply);
-                entry->endSent = false;  // the attempt ended without the server taking it
+                if (waiting) {
+                    entry->waiting = std::move(waiting);
+                }
+                // The attempt ended without the server taking it.
+                entry->endSent = false;
+                entry->endWaiting.clear();
+            }
+            return true;
+        }
+        case RecordKind::kEndSent: {
+            std::vector<std::string> endWaiting;
+            if ((!in.Done() && !in.Texts(endWaiting)) || !in.Done()) {
+                why = "an end mark that cannot be read";
+                return false;
+            }
+            if (entry != nullptr) {
+                entry->endSent = true;
+                entry->endWaiting = std::move(endWaiting);
             }
             return true;
         }
         case RecordKind::kCommit:
-        case RecordKind::kEndSent:
         case RecordKind::kRemove:
             if (!in.Done()) {
                 why = "a record longer than its kind";
@@ -207,8 +246,6 @@ bool Apply(std::string_view payload, Replay& replay, std::string& why) {
             }
             if (kind == RecordKind::kCommit) {
                 entry->committed = true;
-            } else if (kind == RecordKind::kEndSent) {
-                entry->endSent = true;
             } else {
                 replay.live.erase(found);
             }
@@ -305,34 +342,45 @@ std::string OutboxCommitRecord(uint64_t id) {
     return FramedOutboxRecord(Payload(RecordKind::kCommit, id));
 }
 
-std::string OutboxAttemptRecord(uint64_t id, int attempts, std::string_view reply) {
+std::string OutboxAttemptRecord(uint64_t id, int attempts, std::string_view reply,
+                                const std::optional<std::vector<std::string>>& waiting) {
     std::string payload = Payload(RecordKind::kAttempt, id);
     PutU32(payload, static_cast<uint32_t>(std::clamp(attempts, 0, outbox::kMaxAttempts)));
     PutText(payload, reply.substr(0, outbox::kMaxReplyBytes));
+    if (waiting) {
+        PutTexts(payload, *waiting);
+    }
     return FramedOutboxRecord(payload);
 }
 
-std::string OutboxEndSentRecord(uint64_t id) {
-    return FramedOutboxRecord(Payload(RecordKind::kEndSent, id));
+std::string OutboxEndSentRecord(uint64_t id, const std::vector<std::string>& endWaiting) {
+    std::string payload = Payload(RecordKind::kEndSent, id);
+    if (!endWaiting.empty()) {
+        PutTexts(payload, endWaiting);
+    }
+    return FramedOutboxRecord(payload);
 }
 
 std::string OutboxRemoveRecord(uint64_t id) {
     return FramedOutboxRecord(Payload(RecordKind::kRemove, id));
 }
 
-std::string OutboxStateRecords(uint64_t id, int attempts, std::string_view reply, bool committed,
-                               bool endSent) {
+std::string OutboxStateRecords(uint64_t id, const OutboxState& state) {
     std::string records;
-    if (committed) {
+    if (state.committed) {
         records += OutboxCommitRecord(id);
     }
-    if (attempts > 0 || !reply.empty()) {
-        records += OutboxAttemptRecord(id, attempts, reply);
+    if (state.attempts > 0 || !state.lastReply.empty() || state.waiting) {
+        records += OutboxAttemptRecord(id, state.attempts, state.lastReply, state.waiting);
     }
-    if (endSent) {
-        records += OutboxEndSentRecord(id);
+    if (state.endSent) {
+        records += OutboxEndSentRecord(id, state.endWaiting);
     }
     return records;
+}
+
+std::vector<std::string> OutboxEntry::Waiting() const {
+    return waiting ? *waiting : message->Recipients();
 }
 
 }  // namespace corvane

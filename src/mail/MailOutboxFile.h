@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,21 +28,33 @@ inline constexpr size_t kMaxReplyBytes = 1000;  // a longer reply is cut when wr
 enum class RecordKind : uint8_t {
     kAdd = 1,      // the message itself
     kCommit = 2,   // its alarm row says it is handed on
-    kAttempt = 3,  // an attempt failed: the count so far and the server's last reply
-    kEndSent = 4,  // its final "." is going to the server: it may be delivered from now on
+    kAttempt = 3,  // an attempt failed: the count so far, the server's last reply and, when
+                   // some recipients have it, those it has still to reach
+    kEndSent = 4,  // its final "." is going to the server: it may be delivered from now on;
+                   // with the recipients that end will not reach
     kRemove = 5,   // delivered or given up
 };
 
 }  // namespace outbox
 
-// One message the outbox holds, with what the file says of it.
-struct OutboxEntry {
-    uint64_t id = 0;
-    std::unique_ptr<CSMTPMessage> message;  // its m_nOutboxId is the id
+// What the records after its add record say of a message.
+struct OutboxState {
     int attempts = 0;
     std::string lastReply;
+    // The recipients it has still to reach; none: every recipient of the message.
+    std::optional<std::vector<std::string>> waiting;
     bool committed = false;
     bool endSent = false;
+    std::vector<std::string> endWaiting;  // of those, the ones the end that was sent leaves out
+};
+
+// One message the outbox holds, with what the file says of it.
+struct OutboxEntry : OutboxState {
+    uint64_t id = 0;
+    std::unique_ptr<CSMTPMessage> message;  // its m_nOutboxId is the id
+
+    // The recipients it has still to reach.
+    std::vector<std::string> Waiting() const;
 };
 
 // What a read of the file kept.
@@ -56,15 +69,15 @@ OutboxContents ReadOutbox(std::string_view bytes);
 
 std::string OutboxAddRecord(uint64_t id, const CSMTPMessage& message);
 std::string OutboxCommitRecord(uint64_t id);
-std::string OutboxAttemptRecord(uint64_t id, int attempts, std::string_view reply);
-std::string OutboxEndSentRecord(uint64_t id);
+std::string OutboxAttemptRecord(uint64_t id, int attempts, std::string_view reply,
+                                const std::optional<std::vector<std::string>>& waiting = {});
+std::string OutboxEndSentRecord(uint64_t id, const std::vector<std::string>& endWaiting = {});
 std::string OutboxRemoveRecord(uint64_t id);
 
 // A record of any payload: its length, its CRC-32 and the payload.
 std::string FramedOutboxRecord(std::string_view payload);
 
 // The records that give the entry as it stands, after its add record.
-std::string OutboxStateRecords(uint64_t id, int attempts, std::string_view reply, bool committed,
-                               bool endSent);
+std::string OutboxStateRecords(uint64_t id, const OutboxState& state);
 
 }  // namespace corvane

@@ -61,9 +61,10 @@ std::unique_ptr<CSMTPMessage> CMailQueue::PopPendingMail() {
     return message;
 }
 
-void CMailQueue::ReportMessageEndSent(const CSMTPMessage& message) {
+void CMailQueue::ReportMessageEndSent(const CSMTPMessage& message,
+                                      const std::vector<std::string>& endWaiting) {
     if (outbox_ != nullptr && message.m_nOutboxId != 0) {
-        outbox_->EndSent(message.m_nOutboxId);
+        outbox_->EndSent(message.m_nOutboxId, endWaiting);
     }
 }
 
@@ -71,7 +72,8 @@ void CMailQueue::ReportMailOutcome(MailOutcome outcome) {
     if (outbox_ != nullptr && outcome.outboxId != 0) {
         // A message that waits keeps its place with its attempts; any other leaves.
         if (outcome.result == MailResult::kDeferred || outcome.result == MailResult::kUnsent) {
-            outbox_->Attempted(outcome.outboxId, outcome.attempts, outcome.lastReply);
+            outbox_->Attempted(outcome.outboxId, outcome.attempts, outcome.lastReply,
+                               outcome.waiting);
         } else {
             outbox_->Remove(outcome.outboxId);
         }

@@ -27,9 +27,10 @@ struct MailOutcome {
     int64_t tag = 0;  // the message's m_nTag
     MailResult result = MailResult::kSent;
     std::string subject;
-    std::string lastReply;  // the server's last reply, or why there was none
-    uint64_t outboxId = 0;  // the message's m_nOutboxId
-    int attempts = 0;       // failed attempts so far
+    std::string lastReply;             // the server's last reply, or why there was none
+    uint64_t outboxId = 0;             // the message's m_nOutboxId
+    int attempts = 0;                  // failed attempts so far
+    std::vector<std::string> waiting;  // kDeferred, kUnsent: the recipients it has still to reach
 };
 
 // The notify agent's one way to the messages waiting to be sent.
@@ -38,8 +39,10 @@ public:
     virtual ~IMailQueue() = default;
     // The oldest waiting message, or none; called on the agent's thread.
     virtual std::unique_ptr<CSMTPMessage> PopPendingMail() = 0;
-    // Called on the agent's thread right before the message's final "." goes to the server.
-    virtual void ReportMessageEndSent(const CSMTPMessage& message) = 0;
+    // Called on the agent's thread right before the message's final "." goes to the server;
+    // endWaiting: the recipients it waits for that this end leaves out.
+    virtual void ReportMessageEndSent(const CSMTPMessage& message,
+                                      const std::vector<std::string>& endWaiting) = 0;
     // Called on the agent's thread whenever a message is sent, deferred or dropped.
     virtual void ReportMailOutcome(MailOutcome outcome) = 0;
 };
@@ -63,7 +66,8 @@ public:
     void Push(std::vector<std::unique_ptr<CSMTPMessage>> messages);
     void Push(std::unique_ptr<CSMTPMessage> message);
     std::unique_ptr<CSMTPMessage> PopPendingMail() override;
-    void ReportMessageEndSent(const CSMTPMessage& message) override;
+    void ReportMessageEndSent(const CSMTPMessage& message,
+                              const std::vector<std::string>& endWaiting) override;
     void ReportMailOutcome(MailOutcome outcome) override;
 
     // The outcomes reported since the last call, oldest first.

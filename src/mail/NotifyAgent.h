@@ -45,9 +45,13 @@ struct NotifyAgentOptions {
     MailRetryPolicy retry;
 };
 
-// The worker that sends the queued e-mail and pager messages, all that are due over one
-// SMTP connection, so that the user-interface thread never waits for the mail server.
-// Mail settings are read from a snapshot at each connection.
+// The worker that sends the queued e-mail and pager messages over one SMTP connection per
+// pass, so that the user-interface thread never waits for the mail server. Messages leave in
+// the order they were queued: a pass that has a message due offers every held message,
+// oldest first, so that once the server takes one the others follow at once. A recipient the
+// server defers waits alone, and a newer message to that recipient waits behind the older
+// one; a recipient the server refuses loses the message, the others keep it. Mail settings
+// are read from a snapshot at each pass.
 class CNotifyAgent {
 public:
     CNotifyAgent(IMailQueue& queue, const SharedSettings& settings,
@@ -56,8 +60,9 @@ public:
     CNotifyAgent(const CNotifyAgent&) = delete;
     CNotifyAgent& operator=(const CNotifyAgent&) = delete;
 
-    // Before Start: the messages the outbox kept from an earlier run go first, each with the
-    // attempts it has had; one whose final "." may have reached the server is not sent again.
+    // The messages an outbox kept go before any other, each with the attempts it has had and
+    // the recipients it has still to reach; one whose final "." may have reached the server
+    // is not sent again to those it went to. Any thread, before Start or while it runs.
     void Resume(std::vector<OutboxEntry> entries);
     void Start();
     // Asks the thread to end. It finishes the exchange in progress, tries once more every
@@ -77,6 +82,7 @@ public:
 private:
     struct HeldMessage {
         std::unique_ptr<CSMTPMessage> message;
+        std::vector<std::string> waiting;  // the recipients it has still to reach
         int attempts = 0;
         SteadyTime due{};
         std::string lastReply;
@@ -86,25 +92,39 @@ private:
         bool cancelled = false;
         std::string reply;
     };
+    struct Session;
+    struct Fates;
 
     void Run();
     void Pass();
     // The pass after a stop request: everything held and queued, once.
     void LastPass();
-    std::deque<HeldMessage> TakeDueMessages();
+    void AdoptResumed();
+    void TakeQueued();
+    bool AnyDue() const;
     // In the last pass a temporary failure leaves the message instead of deferring it.
-    void Deliver(std::deque<HeldMessage>& batch, const AppSettings& settings, bool last);
+    void Deliver(const AppSettings& settings, bool last);
+    // Offers the message to the recipients no older message waits for; true once no
+    // recipient waits for it any more.
+    bool Attempt(Session& session, HeldMessage& item);
+    Fates Offer(Session& session, HeldMessage& item, const std::vector<std::string>& targets,
+                bool counts);
+    void Settle(HeldMessage& item, const Fates& fates, bool counts, bool last);
+    // The session's connection, opened on first use; none when it cannot be opened.
+    CSMTPConnection* Connection(Session& session);
     bool Open(CSMTPConnection& connection, const AppSettings& settings);
     Failure Classify(const CSMTPConnection& connection) const;
-    void Handle(HeldMessage item, const Failure& failure, bool last);
-    void Defer(HeldMessage item, const std::string& reply);
-    void Drop(HeldMessage item, const std::string& reason);
+    void Defer(HeldMessage& item);
+    void Drop(HeldMessage& item, const std::string& reason);
     // Beyond the bound, the oldest is dropped.
     void DropBeyondTheBound();
-    void Unconfirmed(const CSMTPMessage& message, const std::string& reply);
+    void LogDropped(const CSMTPMessage& message, const std::vector<std::string>& recipients,
+                    const std::string& reason);
+    void LogUnconfirmed(const CSMTPMessage& message, const std::vector<std::string>& recipients,
+                        const std::string& reply);
     void Leave(const HeldMessage& item);
     void Report(const CSMTPMessage& message, int attempts, MailResult result,
-                const std::string& reply);
+                const std::string& reply, std::vector<std::string> waiting = {});
 
     IMailQueue& queue_;
     const SharedSettings& settings_;
@@ -117,7 +137,9 @@ private:
     std::chrono::steady_clock::time_point stopRequested_{};  // under wakeMutex_
     std::mutex wakeMutex_;
     std::condition_variable wake_;
-    std::deque<HeldMessage> held_;  // the agent's thread only
+    std::vector<OutboxEntry> resumed_;  // under wakeMutex_
+    std::deque<HeldMessage> held_;      // the agent's thread only, oldest first
+    bool loginKindTold_ = false;        // the agent's thread only
     std::thread thread_;
 };
 

@@ -1,12 +1,9 @@
 #include "mail/SMTPConnection.h"
 
-#include <unistd.h>
-
 #include <cctype>
 
 #include "log/DiagLogSource.h"
 #include "mail/Base64Coder.h"
-#include "mail/SMTPBodyFramer.h"
 
 namespace corvane {
 namespace {
@@ -84,22 +81,6 @@ void CSMTPConnection::Fail(SMTPError error) {
     if (IsConnectionError(error)) {
         m_bBroken = true;
     }
-}
-
-std::string CSMTPConnection::HeloName() const {
-    std::string name = m_sHeloHostName;
-    if (name == "auto") {
-        char host[101] = {};
-        name = ::gethostname(host, sizeof host - 1) == 0 ? host : "";
-    }
-    // A name with blanks or control characters would change the command itself.
-    std::string clean;
-    for (const char c : name.substr(0, 100)) {
-        if (static_cast<unsigned char>(c) > 0x20 && c != 0x7F) {
-            clean += c;
-        }
-    }
-    return clean.empty() ? "localhost" : clean;
 }
 
 bool CSMTPConnection::Send(std::string_view text, std::string_view shownAs) {
@@ -181,6 +162,7 @@ bool CSMTPConnection::Connect(const std::string& host, int loginKind, const std:
     m_LastError = SMTPError::kNone;
     m_sLastCommandResponse.clear();
     m_nLastCommandResponseCode = 0;
+    m_bLoginRefused = false;
     if (loginKind != kSMTPLoginHelo && loginKind != kSMTPLoginAuth &&
         loginKind != kSMTPLoginAuthPlain) {
         Fail(SMTPError::kInvalidParameter);
@@ -201,11 +183,13 @@ bool CSMTPConnection::Connect(const std::string& host, int loginKind, const std:
     if (m_pLog != nullptr) {
         m_pLog->Printf(kTraceLevel, "Connected to %s port %d", host.c_str(), port);
     }
-    const std::string helo = HeloName();
-    const bool ok = ReadCommandResponse(220) &&
-                    (loginKind == kSMTPLoginHelo ? Command("HELO " + helo + "\r\n", 250)
-                                                 : Command("EHLO " + helo + "\r\n", 250) &&
-                                                       Login(loginKind, user, password));
+    const std::string helo =
+        ChooseHeloName(m_sHeloHostName, m_FullyQualifiedName(), m_Socket.LocalAddressLiteral());
+    const bool greeted =
+        ReadCommandResponse(220) &&
+        Command((loginKind == kSMTPLoginHelo ? "HELO " : "EHLO ") + helo + "\r\n", 250);
+    const bool ok = greeted && (loginKind == kSMTPLoginHelo || Login(loginKind, user, password));
+    m_bLoginRefused = greeted && !ok && m_LastError == SMTPError::kUnexpectedResponse;
     if (!ok) {
         // The reason stays what the dialogue said, not what QUIT answers.
         const SMTPError reason = m_LastError;
@@ -262,13 +246,20 @@ bool CSMTPConnection::LoginByPrompts(const std::string& user, const std::string&
 
 bool CSMTPConnection::SendMessage(const CSMTPMessage& message, bool quotedPrintable,
                                   const std::function<void()>& beforeEnd) {
+    return SendMessageTo(message, message.Recipients(), quotedPrintable, beforeEnd);
+}
+
+bool CSMTPConnection::SendMessageTo(const CSMTPMessage& message,
+                                    const std::vector<std::string>& recipients,
+                                    bool quotedPrintable, const std::function<void()>& beforeEnd) {
+    m_Recipients.clear();
     if (!IsUsable()) {
         Fail(SMTPError::kNotConnected);
         return false;
     }
     m_LastError = SMTPError::kNone;
     m_bDeliveryUnconfirmed = false;
-    if (Transaction(message, quotedPrintable, beforeEnd)) {
+    if (Transaction(message, recipients, quotedPrintable, beforeEnd)) {
         return true;
     }
     if (m_LastError == SMTPError::kUnexpectedResponse) {
@@ -280,10 +271,11 @@ bool CSMTPConnection::SendMessage(const CSMTPMessage& message, bool quotedPrinta
     return false;
 }
 
-bool CSMTPConnection::Transaction(const CSMTPMessage& message, bool quotedPrintable,
+bool CSMTPConnection::Transaction(const CSMTPMessage& message,
+                                  const std::vector<std::string>& recipients, bool quotedPrintable,
                                   const std::function<void()>& beforeEnd) {
     const std::string from = EnvelopeSender(message);
-    bool safe = message.RecipientCount() > 0 && (from.empty() || IsSafeMailAddress(from)) &&
+    bool safe = !recipients.empty() && (from.empty() || IsSafeMailAddress(from)) &&
                 (message.m_ReplyTo.m_sEmailAddress.empty() ||
                  IsSafeMailAddress(message.m_ReplyTo.m_sEmailAddress));
     for (const auto* list : {&message.m_To, &message.m_Cc, &message.m_Bcc}) {
@@ -291,29 +283,20 @@ bool CSMTPConnection::Transaction(const CSMTPMessage& message, bool quotedPrinta
             safe = safe && IsSafeMailAddress(a.m_sEmailAddress);
         }
     }
+    for (const std::string& address : recipients) {
+        safe = safe && IsSafeMailAddress(address);
+    }
     if (!safe) {
         m_sLastCommandResponse.clear();
         m_nLastCommandResponseCode = 0;
         Fail(SMTPError::kInvalidData);
         return false;
     }
-    if (!Command("MAIL FROM:<" + from + ">\r\n", 250)) {
+    if (!Command("MAIL FROM:<" + from + ">\r\n", 250) || !OfferRecipients(recipients) ||
+        !Command("DATA\r\n", 354)) {
         return false;
     }
-    for (const auto* list : {&message.m_To, &message.m_Cc, &message.m_Bcc}) {
-        for (const CSMTPAddress& a : *list) {
-            // 251: the server forwards to another address, and takes the message all the same.
-            if (!Send("RCPT TO:<" + a.m_sEmailAddress + ">\r\n") || !ReadResponse(250, 251)) {
-                return false;
-            }
-        }
-    }
-    if (!Command("DATA\r\n", 354)) {
-        return false;
-    }
-    const std::string data =
-        StuffDots(message.GetHeader(m_sCharset, quotedPrintable, m_Clock.Now())) +
-        FrameBody(message.GetBody(), quotedPrintable);
+    const std::string data = message.GetData(m_sCharset, quotedPrintable, m_Clock.Now());
     const std::string shown = "(message data, " + std::to_string(data.size()) + " bytes)";
     if (!Send(data, shown)) {
         return false;
@@ -330,6 +313,27 @@ bool CSMTPConnection::Transaction(const CSMTPMessage& message, bool quotedPrinta
     // A reply that refuses says the server did not take it; no reply leaves it unknown.
     m_bDeliveryUnconfirmed = m_LastError != SMTPError::kUnexpectedResponse;
     return false;
+}
+
+bool CSMTPConnection::OfferRecipients(const std::vector<std::string>& recipients) {
+    bool accepted = false;
+    for (const std::string& address : recipients) {
+        if (!Send("RCPT TO:<" + address + ">\r\n")) {
+            return false;
+        }
+        // 251: the server forwards to another address, and takes the message all the same.
+        const bool taken = ReadResponse(250, 251);
+        if (!taken && m_LastError != SMTPError::kUnexpectedResponse) {
+            return false;
+        }
+        // One refusal leaves the others their message.
+        m_Recipients.push_back({address, m_nLastCommandResponseCode, m_sLastCommandResponse});
+        accepted = accepted || taken;
+    }
+    if (accepted) {
+        m_LastError = SMTPError::kNone;
+    }
+    return accepted;
 }
 
 void CSMTPConnection::Reset() {

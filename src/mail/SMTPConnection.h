@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "mail/HeloName.h"
 #include "mail/SMTPError.h"
 #include "mail/SMTPMessage.h"
 #include "mail/SMTPReplyReader.h"
@@ -15,6 +17,13 @@
 namespace corvane {
 
 class CDiagLogSource;
+
+// What the server answered to one recipient of a message.
+struct SMTPRecipientReply {
+    std::string address;
+    int code = 0;
+    std::string reply;
+};
 
 // Login kinds of Connect.
 enum SMTPLoginKind {
@@ -41,10 +50,15 @@ public:
 
     bool Connect(const std::string& host, int loginKind, const std::string& user,
                  const std::string& password, int port = 25, const std::string& bindAddress = "");
-    // beforeEnd runs once the message's data has gone out and right before its final ".",
-    // from which on the server may deliver it.
+    // Sends the message to every recipient. beforeEnd runs once the message's data has gone
+    // out and right before its final ".", from which on the server may deliver it. True when
+    // the server took it for the recipients it accepted; the recipient replies tell who was
+    // refused (5xx) or deferred (4xx). When it accepts none, false with the last refusal.
     bool SendMessage(const CSMTPMessage& message, bool quotedPrintable = false,
                      const std::function<void()>& beforeEnd = {});
+    // The same, to the given recipients alone; the header still names every one.
+    bool SendMessageTo(const CSMTPMessage& message, const std::vector<std::string>& recipients,
+                       bool quotedPrintable = false, const std::function<void()>& beforeEnd = {});
     // QUIT when the dialogue is sound; the socket is closed in any case.
     bool Disconnect();
 
@@ -55,11 +69,20 @@ public:
     // came (the server hung up, fell silent, or the wait was cancelled): the server may have
     // the message, so sending it again could deliver it twice.
     bool IsDeliveryUnconfirmed() const { return m_bDeliveryUnconfirmed; }
+    // The last Connect failed because the server refused the login (a reply, not a fault).
+    bool IsLoginRefused() const { return m_bLoginRefused; }
+    // The reply to each recipient of the last SendMessage that got one, in order.
+    const std::vector<SMTPRecipientReply>& GetRecipientReplies() const { return m_Recipients; }
     SMTPError GetLastError() const { return m_LastError; }
     const std::string& GetLastCommandResponse() const { return m_sLastCommandResponse; }
     int GetLastCommandResponseCode() const { return m_nLastCommandResponseCode; }
 
+    // "auto": the host's fully qualified name, else the local end's address literal.
     void SetHeloHostName(std::string name) { m_sHeloHostName = std::move(name); }
+    // Where "auto" finds the host's fully qualified name; the resolver unless replaced.
+    void SetFullyQualifiedNameLookup(std::function<std::string()> lookup) {
+        m_FullyQualifiedName = std::move(lookup);
+    }
     void SetCharset(std::string charset) { m_sCharset = std::move(charset); }
     void SetResponseTimeout(Milliseconds timeout) { m_ResponseTimeout = timeout; }
     void SetConnectTimeout(Milliseconds timeout) { m_ConnectTimeout = timeout; }
@@ -73,12 +96,13 @@ private:
     bool Command(std::string_view text, int expectedCode, std::string_view shownAs = {});
     bool Login(int loginKind, const std::string& user, const std::string& password);
     bool LoginByPrompts(const std::string& user, const std::string& password);
-    bool Transaction(const CSMTPMessage& message, bool quotedPrintable,
-                     const std::function<void()>& beforeEnd);
+    bool Transaction(const CSMTPMessage& message, const std::vector<std::string>& recipients,
+                     bool quotedPrintable, const std::function<void()>& beforeEnd);
+    // Offers each recipient; false when the dialogue failed or none was accepted.
+    bool OfferRecipients(const std::vector<std::string>& recipients);
     // Clears a refused transaction so that the next message starts clean.
     void Reset();
     void Fail(SMTPError error);
-    std::string HeloName() const;
 
     const IClock& m_Clock;
     const std::atomic<bool>* m_pCancel;
@@ -88,6 +112,9 @@ private:
     bool m_bConnected = false;
     bool m_bBroken = false;
     bool m_bDeliveryUnconfirmed = false;
+    bool m_bLoginRefused = false;
+    std::vector<SMTPRecipientReply> m_Recipients;
+    std::function<std::string()> m_FullyQualifiedName = [] { return LocalFullyQualifiedName(); };
     std::string m_sLastCommandResponse;
     std::string m_sHeloHostName = "auto";
     std::string m_sCharset = "us-ascii";

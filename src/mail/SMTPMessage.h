@@ -41,12 +41,21 @@ public:
     // value, so no value can start a header line of its own.
     std::string GetHeader(std::string_view charset, bool quotedPrintable, WallTime now) const;
 
+    // What goes between DATA and the final ".": the header and the body, dots stuffed. A body
+    // with text outside ASCII goes as UTF-8 in quoted-printable, whatever the charset asked.
+    std::string GetData(std::string_view charset, bool quotedPrintable, WallTime now) const;
+
     size_t RecipientCount() const { return m_To.size() + m_Cc.size() + m_Bcc.size(); }
-    // Every recipient address, To then Cc then Bcc, joined by ", " (for the log).
+    // Every recipient address once, To then Cc then Bcc: the envelope's recipients.
+    std::vector<std::string> Recipients() const;
+    // The recipient addresses joined by ", " (for the log).
     std::string RecipientText() const;
 
 private:
     std::string m_sBody;
 };
+
+// The addresses joined by ", " (for the log).
+std::string JoinAddresses(const std::vector<std::string>& addresses);
 
 }  // namespace corvane

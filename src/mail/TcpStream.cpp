@@ -1,5 +1,6 @@
 #include "mail/TcpStream.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -40,6 +41,28 @@ CTcpStream::CTcpStream(const IClock& clock, const std::atomic<bool>* cancel)
 
 CTcpStream::~CTcpStream() {
     Close();
+}
+
+std::string CTcpStream::LocalAddressLiteral() const {
+    sockaddr_storage local{};
+    socklen_t size = sizeof local;
+    if (fd_ < 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &size) != 0) {
+        return "";
+    }
+    char text[INET6_ADDRSTRLEN] = {};
+    if (local.ss_family == AF_INET) {
+        const auto* a = reinterpret_cast<const sockaddr_in*>(&local);
+        return ::inet_ntop(AF_INET, &a->sin_addr, text, sizeof text) != nullptr
+                   ? "[" + std::string(text) + "]"
+                   : "";
+    }
+    if (local.ss_family == AF_INET6) {
+        const auto* a = reinterpret_cast<const sockaddr_in6*>(&local);
+        return ::inet_ntop(AF_INET6, &a->sin6_addr, text, sizeof text) != nullptr
+                   ? "[IPv6:" + std::string(text) + "]"
+                   : "";
+    }
+    return "";
 }
 
 void CTcpStream::Close() {

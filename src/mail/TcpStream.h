@@ -31,6 +31,9 @@ public:
     SMTPError Receive(char* buffer, size_t room, size_t& received, Milliseconds timeout);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
+    // The local end of the connection as an address literal: "[127.0.0.1]", "[IPv6:::1]";
+    // empty when it is not known.
+    std::string LocalAddressLiteral() const;
 
 private:
     // Waits for the events on the socket; kNone when they are there.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "graphics/GraphicLayout.h"
 #include "graphics/GraphicLayouts.h"
 #include "graphics/LayoutFile.h"
+#include "mail/MailOutbox.h"
 #include "mail/MailOutboxFile.h"
 #include "platform/ProfileStore.h"
 #include "store/StoreFixture.h"
@@ -285,6 +287,18 @@ bool WaitFor(const std::function<bool()>& condition) {
     return condition();
 }
 
+// Waits, bounded, until the server has a message and the outbox is empty, then stops the
+// program in order; the messages the server has.
+std::vector<testing::SmtpRecord> DeliveredBeforeTheStop(RunningProgram& program,
+                                                        const testing::TempDir& tree,
+                                                        const testing::AiosmtpdServer& server) {
+    EXPECT_TRUE(WaitFor([&] { return !server.Records("MESSAGE").empty(); })) << program.Log();
+    EXPECT_TRUE(WaitFor([&] { return ProgramOutbox(tree).entries.empty(); })) << program.Log();
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.WaitForExit(), 0) << program.Output();
+    return server.Records("MESSAGE");
+}
+
 TEST(Startup, AMessageWaitingForItsRetryIsDeliveredOnceAfterASigkill) {
     testing::TempDir tree;
     testing::AiosmtpdServer server({.deferred = {"ops@example.org"}});
@@ -328,17 +342,73 @@ TEST(Startup, AMessageWaitingForItsRetryIsDeliveredOnceAfterASigkill) {
     ASSERT_TRUE(fake.StartSerial());
     RunningProgram program(tree, SerialProfile(fake.SerialPortName()) + mailServer);
     ASSERT_TRUE(program.Spawned());
-    ASSERT_TRUE(WaitFor([&] { return !server.Records("MESSAGE").empty(); })) << program.Log();
-    ASSERT_TRUE(WaitFor([&] { return ProgramOutbox(tree).entries.empty(); })) << program.Log();
-    program.Signal(SIGTERM);
-    EXPECT_EQ(program.WaitForExit(), 0) << program.Output();
+    const auto messages = DeliveredBeforeTheStop(program, tree, server);
     fake.Stop();
-    const auto messages = server.Records("MESSAGE");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].Fields("to"), std::vector<std::string>{"ops@example.org"});
     EXPECT_NE(messages[0].Field("data").find("Subject: VORLIN Alarm : Intercom"),
               std::string::npos);
     EXPECT_TRUE(ProgramOutbox(tree).entries.empty());
+}
+
+TEST(Startup, AnOutboxItCannotReadForNowIsLeftAsItIsAndSentOnceItCanBeRead) {
+    // Root reads any file: the program runs without that power, so that permissions hold.
+    testing::ProgramStart start;
+    if (::geteuid() == 0) {
+        start.through = {"/usr/bin/setpriv", "--bounding-set", "-dac_override,-dac_read_search"};
+        if (std::system("/usr/bin/setpriv --bounding-set -dac_override,-dac_read_search true") !=
+            0) {
+            GTEST_SKIP() << "setpriv cannot drop the file access capabilities here";
+        }
+    }
+    testing::TempDir tree;
+    testing::AiosmtpdServer server;
+    const std::string mailServer = "[Settings\\Alarm Setup]\nEmailHost=127.0.0.1\nEmailSMTPPort=" +
+                                   std::to_string(server.Port()) + "\n";
+    // What an earlier run left: a message handed on and not yet delivered.
+    fs::create_directories(tree.Path() / "database");
+    const fs::path outboxPath = tree.Path() / "database/mail.outbox";
+    {
+        CMailOutbox outbox;
+        outbox.Open(outboxPath.string());
+        CSMTPMessage message;
+        message.m_From = CSMTPAddress("vorlin@example.org");
+        message.m_sSubject = "VORLIN Alarm : Quillex Communication";
+        message.AddRecipients("ops@example.org");
+        message.SetBody("The Corvane has detected an alarm condition:");
+        ASSERT_TRUE(outbox.Add({&message}));
+        outbox.Commit({message.m_nOutboxId});
+        outbox.Close();
+    }
+    const OutboxContents before = ProgramOutbox(tree);
+    ASSERT_EQ(before.entries.size(), 1u);
+    fs::permissions(outboxPath, fs::perms::none);
+
+    testing::FakeController fake;
+    testing::FakeControllerModel model(testing::BuildFakeNetwork(4, 20));
+    model.Install(fake);
+    ASSERT_TRUE(fake.StartSerial());
+    RunningProgram program(tree, SerialProfile(fake.SerialPortName()) + mailServer, start);
+    ASSERT_TRUE(program.Spawned());
+    ASSERT_TRUE(program.WaitForLog("First supervision tick")) << program.Output() << program.Log();
+    EXPECT_NE(program.Log().find("Mail outbox " + std::string("../database/mail.outbox") +
+                                 " cannot be read now"),
+              std::string::npos)
+        << program.Log();
+    EXPECT_FALSE(fs::exists(outboxPath.string() + ".damaged"));
+    EXPECT_EQ(ProgramOutbox(tree).entries.size(), 1u);
+    EXPECT_TRUE(server.Records("MESSAGE").empty());
+
+    fs::permissions(outboxPath, fs::perms::owner_read | fs::perms::owner_write);
+    const auto messages = DeliveredBeforeTheStop(program, tree, server);
+    fake.Stop();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Field("subject"), "VORLIN Alarm : Quillex Communication");
+    EXPECT_EQ(messages[0].Fields("to"), std::vector<std::string>{"ops@example.org"});
+    const std::string log = program.Log();
+    EXPECT_EQ(Occurrences(log, "cannot be read now"), 1u) << log;
+    EXPECT_EQ(Occurrences(log, "can be read again"), 1u) << log;
+    EXPECT_FALSE(fs::exists(outboxPath.string() + ".damaged"));
 }
 
 TEST(Startup, TheReleaseNotesLieBesideTheProgram) {

@@ -20,10 +20,12 @@
 
 namespace corvane::testing {
 
-// One thing the server saw: "CONNECT", "AUTH", "DEFERRED", "MESSAGE" or "QUIT", in the session
-// (one TCP connection, numbered from 1) where it happened, with its fields ("from", "to",
-// "login", "data" of a message; "to" of a deferred recipient; "mechanism", "login",
-// "password", "result" of a login).
+// One thing the server saw: "CONNECT", "GREETING", "AUTH", "DEFERRED", "REFUSED", "MESSAGE" or
+// "QUIT", in the session (one TCP connection, numbered from 1) where it happened, with its
+// fields ("command" and "name" of a greeting; "from", "to", "login", "data" of a message, and
+// the message as a mail program reads it: "subject", "header-from", "header-to",
+// "content-type", "charset", "text", "defects"; "to" of a deferred or refused recipient, "data"
+// of refused data; "mechanism", "login", "password", "result" of a login).
 struct SmtpRecord {
     std::string event;
     int session = 0;
@@ -54,6 +56,10 @@ struct AiosmtpdOptions {
     bool requireAuth = false;  // MAIL is refused before a login
     int hangupAfter = -1;      // the server process ends at the DATA of the message after these
     std::vector<std::string> deferred = {};  // recipients refused with 451 ("DEFERRED")
+    std::vector<std::string> refused = {};   // recipients refused with 550 ("REFUSED")
+    bool sevenBit = false;      // data with 8-bit bytes is refused with 550 ("REFUSED")
+    bool standardAuth = false;  // "AUTH LOGIN PLAIN" is LOGIN with a Base64 user name
+    bool strictHelo = false;    // a HELO name without a dot is refused with 504
 };
 
 // Debian's aiosmtpd, run by /usr/bin/python3 (the python3 that sees Debian's packages) on a
@@ -137,6 +143,16 @@ private:
         }
         for (const std::string& address : options_.deferred) {
             args.insert(args.end(), {"--defer", address});
+        }
+        for (const std::string& address : options_.refused) {
+            args.insert(args.end(), {"--refuse", address});
+        }
+        for (const auto& [on, flag] : {std::pair{options_.sevenBit, "--seven-bit"},
+                                       std::pair{options_.standardAuth, "--standard-auth"},
+                                       std::pair{options_.strictHelo, "--strict-helo"}}) {
+            if (on) {
+                args.push_back(flag);
+            }
         }
         std::vector<char*> argv;
         for (std::string& a : args) {

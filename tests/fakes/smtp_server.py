@@ -1,11 +1,14 @@
 """A real SMTP server for the mail tests: aiosmtpd on a loopback port.
 
 Run with Debian's /usr/bin/python3, which sees python3-aiosmtpd. Prints "PORT <n>" once it
-listens. Every connection, login, deferred recipient, message and QUIT is appended to the record file as
+listens. Every connection, greeting, login, deferred or refused recipient, message and QUIT is
+appended to the record file as
 
     <EVENT> <session>\n  then fields "<name> <byte count>\n<bytes>\n"  then "END\n"
 
-so that the test can read any bytes back exactly.
+so that the test can read any bytes back exactly. Each message is also read as a mail program
+reads it, with the email package and its default policy: its decoded subject, From and To,
+content type, charset, text and the defects found.
 """
 
 import argparse
@@ -14,6 +17,7 @@ import itertools
 import os
 import signal
 import sys
+from email import message_from_bytes, policy
 
 from aiosmtpd.smtp import MISSING, SMTP, AuthResult
 
@@ -33,14 +37,52 @@ class Recorder:
         self._file.flush()
 
 
+def as_read(data):
+    """The message as a mail program shows it."""
+    try:
+        message = message_from_bytes(data, policy=policy.default)
+        defects = [type(d).__name__ for d in message.defects]
+        for name, value in message.items():
+            defects += [f"{name}: {type(d).__name__}" for d in getattr(value, "defects", ())]
+        return [("subject", str(message.get("subject", ""))),
+                ("header-from", str(message.get("from", ""))),
+                ("header-to", str(message.get("to", ""))),
+                ("content-type", message.get_content_type()),
+                ("charset", message.get_content_charset() or ""),
+                ("text", message.get_content()),
+                ("defects", ", ".join(defects))]
+    except Exception as error:  # the test shows what could not be read
+        return [("defects", f"unreadable: {error!r}")]
+
+
 class Handler:
-    def __init__(self, recorder, user, password, hangup_after, deferred):
+    def __init__(self, recorder, args):
         self._recorder = recorder
-        self._user = user.encode() if user is not None else None
-        self._password = password.encode() if password is not None else None
-        self._hangup_after = hangup_after
-        self._deferred = set(deferred)
+        self._user = args.user.encode() if args.user is not None else None
+        self._password = args.password.encode() if args.password is not None else None
+        self._hangup_after = args.hangup_after
+        self._deferred = set(args.defer)
+        self._refused = set(args.refuse)
+        self._seven_bit = args.seven_bit
+        self._standard_auth = args.standard_auth
+        self._strict_helo = args.strict_helo
         self._messages = 0
+
+    def greeted(self, session, command, hostname):
+        self._recorder.write("GREETING", session.sid, [("command", command), ("name", hostname)])
+        # As a site that rejects HELO names that are not fully qualified.
+        literal = hostname.startswith("[") and hostname.endswith("]")
+        if self._strict_helo and "." not in hostname and not literal:
+            return f"504 5.5.2 <{hostname}>: Helo command rejected: need fully-qualified hostname"
+        session.host_name = hostname
+        return None
+
+    async def handle_HELO(self, server, session, envelope, hostname):
+        return self.greeted(session, "HELO", hostname) or "250 " + server.hostname
+
+    async def handle_EHLO(self, server, session, envelope, hostname, responses):
+        refusal = self.greeted(session, "EHLO", hostname)
+        return [refusal] if refusal else responses
 
     def check(self, session, mechanism, login, password):
         ok = self._user is not None and login == self._user and password == self._password
@@ -54,8 +96,9 @@ class Handler:
         return AuthResult(success=ok, handled=False, auth_data=auth_data if ok else None)
 
     async def handle_AUTH(self, server, session, envelope, args):
-        # "AUTH LOGIN PLAIN": prompts and answers in plain text.
-        if [a.upper() for a in args] != ["LOGIN", "PLAIN"]:
+        # "AUTH LOGIN PLAIN": prompts and answers in plain text, unless the server keeps to the
+        # standard, where it is LOGIN with "PLAIN" as a Base64 user name.
+        if self._standard_auth or [a.upper() for a in args] != ["LOGIN", "PLAIN"]:
             return MISSING
         await server.push("334 Username:")
         login = (await server._reader.readline()).rstrip(b"\r\n")
@@ -72,6 +115,9 @@ class Handler:
         if address in self._deferred:
             self._recorder.write("DEFERRED", session.sid, [("to", address)])
             return "451 4.3.0 Try again later"
+        if address in self._refused:
+            self._recorder.write("REFUSED", session.sid, [("to", address)])
+            return "550 5.1.1 No such user here"
         return MISSING
 
     async def handle_DATA(self, server, session, envelope):
@@ -79,11 +125,15 @@ class Handler:
         if self._hangup_after is not None and self._messages > self._hangup_after:
             # The server stops in the middle of the dialogue.
             os._exit(3)
+        if self._seven_bit and any(b >= 0x80 for b in envelope.original_content):
+            self._recorder.write("REFUSED", session.sid, [("data", envelope.original_content)])
+            return "550 5.6.0 improper use of 8-bit data in message body"
         fields = [("from", envelope.mail_from)]
         fields += [("to", rcpt) for rcpt in envelope.rcpt_tos]
         login = getattr(session.auth_data, "login", session.auth_data)
         fields.append(("login", login or b""))
         fields.append(("data", envelope.original_content))
+        fields += as_read(envelope.original_content)
         self._recorder.write("MESSAGE", session.sid, fields)
         return "250 2.0.0 OK"
 
@@ -102,12 +152,16 @@ def main():
     parser.add_argument("--require-auth", action="store_true")
     parser.add_argument("--hangup-after", type=int)
     parser.add_argument("--defer", action="append", default=[])
+    parser.add_argument("--refuse", action="append", default=[])
+    parser.add_argument("--seven-bit", action="store_true")
+    parser.add_argument("--standard-auth", action="store_true")
+    parser.add_argument("--strict-helo", action="store_true")
     args = parser.parse_args()
     if not args.host.startswith("127."):
         sys.exit("the test server listens on loopback only")
 
     recorder = Recorder(args.record)
-    handler = Handler(recorder, args.user, args.password, args.hangup_after, args.defer)
+    handler = Handler(recorder, args)
     sessions = itertools.count(1)
 
     class RecordingSMTP(SMTP):

@@ -1,6 +1,9 @@
 #include "mail/MailOutbox.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -284,6 +287,69 @@ TEST_F(MailOutboxTest, AnOutboxThatCannotBeWrittenTakesNothingUntilItCan) {
     EXPECT_NE(at, std::string::npos) << text;
     EXPECT_EQ(text.find(failed, at + 1), std::string::npos) << "once per outage\n" << text;
     EXPECT_NE(text.find("takes writes again, after 3 failed writes"), std::string::npos) << text;
+}
+
+// While it lives no file can be opened: the lowest free descriptor is the process's limit.
+class NoFreeDescriptors {
+public:
+    NoFreeDescriptors() {
+        ::getrlimit(RLIMIT_NOFILE, &old_);
+        const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(lowest);
+        rlimit full = old_;
+        full.rlim_cur = static_cast<rlim_t>(lowest);
+        ::setrlimit(RLIMIT_NOFILE, &full);
+    }
+    ~NoFreeDescriptors() { ::setrlimit(RLIMIT_NOFILE, &old_); }
+    NoFreeDescriptors(const NoFreeDescriptors&) = delete;
+    NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
+
+private:
+    rlimit old_{};
+};
+
+TEST_F(MailOutboxTest, AnOutboxThatCannotBeOpenedForNowIsLeftAsItIsAndReadOnceItCan) {
+    std::vector<size_t> ends;
+    const std::string bytes = ThreeMessages(ends);
+    CMailOutbox outbox;
+    {
+        const NoFreeDescriptors full;
+        EXPECT_TRUE(outbox.Open(path).empty());
+        EXPECT_TRUE(outbox.AwaitsOpen());
+        EXPECT_TRUE(outbox.Open(path).empty());
+    }
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_FALSE(fs::exists(path.string() + ".damaged"));
+    std::vector<std::unique_ptr<CSMTPMessage>> next;
+    next.push_back(Message("next", 9));
+    EXPECT_FALSE(Add(outbox, next));  // nothing is handed on meanwhile
+
+    const std::vector<OutboxEntry> kept = outbox.Open(path);
+    EXPECT_FALSE(outbox.AwaitsOpen());
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[2].message->m_sSubject, "message 3");
+    EXPECT_TRUE(Add(outbox, next));
+    EXPECT_EQ(OnDisk().entries.size(), 4u);
+
+    const std::string text = log.Text();
+    const std::string told = "Mail outbox " + path.string() + " cannot be read now: cannot open it";
+    const size_t at = text.find(told);
+    EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(told, at + 1), std::string::npos) << "once\n" << text;
+    EXPECT_NE(text.find("Mail outbox " + path.string() + " can be read again"), std::string::npos)
+        << text;
+}
+
+TEST_F(MailOutboxTest, EachDamagedOutboxIsSetAsideUnderANameOfItsOwn) {
+    for (const char* bytes : {"first damage", "second damage", "third damage"}) {
+        WriteBytes(path, bytes);
+        CMailOutbox outbox;
+        EXPECT_TRUE(outbox.Open(path).empty());
+    }
+    EXPECT_EQ(ReadBytes(path.string() + ".damaged"), "first damage");
+    EXPECT_EQ(ReadBytes(path.string() + ".damaged.2"), "second damage");
+    EXPECT_EQ(ReadBytes(path.string() + ".damaged.3"), "third damage");
+    EXPECT_EQ(OnDisk().damage, "");
 }
 
 TEST_F(MailOutboxTest, ARecordOfAttemptsDoesNotGrowTheFileWithoutEnd) {

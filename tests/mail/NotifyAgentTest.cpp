@@ -7,19 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "fakes/AiosmtpdServer.h"
-#include "fakes/LogCapture.h"
-#include "fakes/ManualClock.h"
 #include "fakes/ScriptedSmtpPeer.h"
 #include "fakes/TempDir.h"
-#include "log/DiagLogSource.h"
-#include "mail/AlarmNotificationMessages.h"
-#include "mail/AlarmSamples.h"
 #include "mail/MailOutbox.h"
-#include "mail/MailQueue.h"
-#include "mail/NotifyAgent.h"
-#include "mail/SMTPConnection.h"
-#include "settings/AppSettings.h"
+#include "mail/NotifyAgentFixture.h"
 
 namespace corvane {
 namespace {
@@ -27,98 +18,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::AiosmtpdOptions;
 using testing::AiosmtpdServer;
-using testing::SmtpRecord;
-
-// The data of a message after its header.
-std::string Body(const SmtpRecord& message) {
-    const std::string data = message.Field("data");
-    const size_t end = data.find("\r\n\r\n");
-    return end == std::string::npos ? "" : data.substr(end + 4);
-}
-
-std::string HeaderLine(const SmtpRecord& message, const std::string& name) {
-    const std::string data = message.Field("data");
-    const size_t at = data.find("\r\n" + name + ": ");
-    if (at == std::string::npos) {
-        return data.rfind(name + ": ", 0) == 0 ? data.substr(0, data.find("\r\n")) : "";
-    }
-    return data.substr(at + 2, data.find("\r\n", at + 2) - at - 2);
-}
-
-class NotifyAgentTest : public ::testing::Test {
-protected:
-    void UseServer(int port, int loginKind, const std::string& user = "",
-                   const std::string& password = "") {
-        settings.Modify([&](AppSettings& s) {
-            s.EmailHost = "127.0.0.1";
-            s.EmailSMTPPort = port;
-            s.EmailSMTPLoginType = loginKind;
-            s.EmailUsername = user;
-            s.EmailPassword = password;
-            for (int kind = 0; kind < kAlarmSetupKinds; ++kind) {
-                s.SendEmail[kind] = true;
-                s.EmailTO[kind] = "Ops <ops@example.org>; night@example.org";
-            }
-        });
-    }
-
-    void Queue(const AlarmNotificationInput& alarm) {
-        ASSERT_EQ(QueueAlarmNotifications(alarm, settings.Snapshot(), queue, passLog),
-                  kNotificationSent);
-    }
-
-    // The agent begins with what an outbox kept; a response time-out on the manual clock
-    // that never passes unless the clock is moved.
-    void StartAgent(std::vector<OutboxEntry> kept = {}, std::chrono::milliseconds stopGrace = 5s) {
-        NotifyAgentOptions options;
-        options.pollInterval = 10ms;
-        options.connectTimeout = 10s;
-        options.responseTimeout = 10s;
-        options.stopGrace = stopGrace;
-        options.retry.maxAttempts = 3;
-        agent = std::make_unique<CNotifyAgent>(queue, settings, clock, options);
-        agent->Resume(std::move(kept));
-        agent->Start();
-    }
-
-    // Waits (bounded) until the agent has reported this many outcomes in all.
-    std::vector<MailOutcome> WaitForOutcomes(size_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (outcomes.size() < count && std::chrono::steady_clock::now() < deadline) {
-            for (MailOutcome& o : queue.TakeOutcomes()) {
-                outcomes.push_back(std::move(o));
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        return outcomes;
-    }
-
-    static std::vector<MailResult> Results(const std::vector<MailOutcome>& list) {
-        std::vector<MailResult> results;
-        for (const MailOutcome& o : list) {
-            results.push_back(o.result);
-        }
-        return results;
-    }
-
-    void TearDown() override {
-        if (agent) {
-            agent->Stop();
-        }
-    }
-
-    testing::LogCapture log{"Notify Agent", 4};
-    CDiagLogSource passLog{"Pass Log", "Pass log", 0};
-    testing::ManualClock clock;
-    SharedSettings settings;
-    CMailQueue queue;
-    std::unique_ptr<CNotifyAgent> agent;
-    std::vector<MailOutcome> outcomes;
-};
-
-const std::vector<AlarmNotificationInput> kFourAlarms = {
-    testing::IntercomAlarm(), testing::TrunkTestFailureAlarm(), testing::ResolvedAlarm(),
-    testing::RequestBusyAlarm()};
 
 class NotifyAgentLoginTest : public NotifyAgentTest, public ::testing::WithParamInterface<int> {};
 
@@ -223,6 +122,44 @@ TEST_F(NotifyAgentTest, AWrongPasswordSendsNothingAndSaysSo) {
     EXPECT_NE(text.find("Notify Agent   to ops@example.org, night@example.org"), std::string::npos);
     EXPECT_NE(text.find("Notify Agent   last reply: 535"), std::string::npos);
     EXPECT_EQ(text.find("wrong"), std::string::npos);  // the trace masks the password
+}
+
+TEST_F(NotifyAgentTest, AServerThatRefusesLoginKindThreeIsToldOfOnce) {
+    AiosmtpdServer server(
+        {.user = "alarm-user", .password = "right", .requireAuth = true, .standardAuth = true});
+    UseServer(server.Port(), kSMTPLoginAuthPlain, "alarm-user", "right");
+    StartAgent();
+    Queue(testing::IntercomAlarm());
+    EXPECT_EQ(Results(WaitForOutcomes(1)), std::vector<MailResult>{MailResult::kDropped});
+    Queue(testing::ResolvedAlarm());
+    EXPECT_EQ(Results(WaitForOutcomes(2)), std::vector<MailResult>(2, MailResult::kDropped));
+    // The kind the server takes.
+    settings.Modify([](AppSettings& s) { s.EmailSMTPLoginType = kSMTPLoginAuth; });
+    Queue(testing::IntercomAlarm());
+    EXPECT_EQ(
+        Results(WaitForOutcomes(3)),
+        (std::vector<MailResult>{MailResult::kDropped, MailResult::kDropped, MailResult::kSent}));
+    agent->Stop();
+    const std::string text = log.Text();
+    const std::string told =
+        "Notify Agent The mail server refused login kind 3 (\"AUTH LOGIN PLAIN\")";
+    const size_t at = text.find(told);
+    EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(told, at + 1), std::string::npos) << text;
+    EXPECT_NE(text.find("take login kind 2 (AUTH LOGIN)"), std::string::npos) << text;
+}
+
+TEST_F(NotifyAgentTest, ASiteThatRefusesBareHeloNamesTakesTheMail) {
+    AiosmtpdServer server({.strictHelo = true});
+    UseServer(server.Port(), kSMTPLoginHelo);
+    Queue(testing::IntercomAlarm());
+    StartAgent();
+    EXPECT_EQ(Results(WaitForOutcomes(1)), std::vector<MailResult>{MailResult::kSent});
+    agent->Stop();
+    const auto greetings = server.Records("GREETING");
+    ASSERT_EQ(greetings.size(), 1u);
+    const std::string name = greetings[0].Field("name");
+    EXPECT_TRUE(IsFullyQualifiedName(name) || name == "[127.0.0.1]") << name;
 }
 
 TEST_F(NotifyAgentTest, TheSettingsOfEachConnectionAreReadAfresh) {
@@ -432,7 +369,7 @@ protected:
     CMailOutbox outbox;
 };
 
-TEST_F(NotifyAgentOutboxTest, AMessageLeavesTheOutboxOnlyOnceTheServerHasTakenIt) {
+TEST_F(NotifyAgentOutboxTest, AMessageLeavesTheOutboxOnlyOnceEveryRecipientHasIt) {
     AiosmtpdServer server({.deferred = {"night@example.org"}});
     UseServer(server.Port(), kSMTPLoginHelo);
     KeepAndQueue(testing::IntercomAlarm());
@@ -443,6 +380,7 @@ TEST_F(NotifyAgentOutboxTest, AMessageLeavesTheOutboxOnlyOnceTheServerHasTakenIt
         ASSERT_EQ(disk.entries.size(), 1u);
         EXPECT_TRUE(disk.entries[0].committed);
         EXPECT_EQ(disk.entries[0].attempts, 1);
+        EXPECT_EQ(disk.entries[0].Waiting(), std::vector<std::string>{"night@example.org"});
         EXPECT_EQ(disk.entries[0].lastReply.rfind("451 4.3.0 Try again later", 0), 0u)
             << disk.entries[0].lastReply;
     }
@@ -452,7 +390,11 @@ TEST_F(NotifyAgentOutboxTest, AMessageLeavesTheOutboxOnlyOnceTheServerHasTakenIt
               (std::vector<MailResult>{MailResult::kDeferred, MailResult::kSent}));
     EXPECT_TRUE(OnDisk().entries.empty());
     EXPECT_EQ(outbox.Size(), 0u);
-    EXPECT_EQ(server.Records("MESSAGE").size(), 1u);
+    // Each recipient got it once.
+    const auto messages = server.Records("MESSAGE");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].Fields("to"), std::vector<std::string>{"ops@example.org"});
+    EXPECT_EQ(messages[1].Fields("to"), std::vector<std::string>{"night@example.org"});
 }
 
 TEST_F(NotifyAgentOutboxTest, WhatTheLastRunKeptGoesFirstWithTheAttemptsItHasLeft) {

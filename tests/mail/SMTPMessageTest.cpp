@@ -77,6 +77,28 @@ TEST_F(SMTPMessageTest, LeavesOutWhatIsNotSet) {
               "\r\n");
 }
 
+TEST_F(SMTPMessageTest, TextOutsideAsciiGoesEncodedAndDeclaredAsUtf8) {
+    CSMTPMessage message;
+    message.m_From = CSMTPAddress("Corvane", "vorlin@example.org");
+    message.m_sSubject = "VORLIN Alarm : Intercom (K\xC3\xB6ln) Communication";
+    message.m_ExtraHeaders = {"X-Site: Z\xC3\xBCrich"};
+    ASSERT_TRUE(message.AddRecipients("ops@example.org"));
+    message.SetBody("Description: Z\xC3\xBCrich\r\n");
+    EXPECT_EQ(message.GetData("us-ascii", false, now),
+              "From: Corvane <vorlin@example.org>\r\n"
+              "To: ops@example.org\r\n"
+              "Subject: =?UTF-8?B?Vk9STElOIEFsYXJtIDogSW50ZXJjb20gKEvDtmxuKSBDb21tdW5p?=\r\n"
+              " =?UTF-8?B?Y2F0aW9u?=\r\n"
+              "Date: Tue, 05 Mar 2024 14:07:09 +0000\r\n"
+              "X-Mailer: CSMTPConnection v2.04\r\n"
+              "MIME-Version: 1.0\r\n"
+              "Content-type: text/plain; charset=utf-8\r\n"
+              "Content-Transfer-Encoding: quoted-printable\r\n"
+              "X-Site: =?UTF-8?B?WsO8cmljaA==?=\r\n"
+              "\r\n"
+              "Description: Z=C3=BCrich\r\n");
+}
+
 TEST_F(SMTPMessageTest, NoValueCanStartAHeaderLineOfItsOwn) {
     CSMTPMessage message;
     message.m_From = CSMTPAddress("Name\r\nBcc: a@x", "from@x");
