@@ -213,7 +213,12 @@ CXMessageBoxDialog::CXMessageBoxDialog(XMessageBoxModel& model,
     } else if (wide) {
         wrap = screenWidth / 2 - 10;
     }
-    message->setMaximumWidth(std::max(100, wrap - iconWidth));
+    // The message takes the size of its text wrapped at that width: left to choose its own
+    // width, a label wraps short lines far narrower.
+    const QRect textRect = message->fontMetrics().boundingRect(
+        QRect(0, 0, std::max(100, wrap - iconWidth), QWIDGETSIZE_MAX),
+        Qt::TextWordWrap | Qt::TextExpandTabs, message->text());
+    message->setFixedSize(textRect.size());
     if (params.textColor != XMessageBoxParams::kNoColor) {
         QPalette p = message->palette();
         p.setColor(QPalette::WindowText, ColorOf(params.textColor));
