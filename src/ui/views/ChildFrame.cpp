@@ -1,8 +1,10 @@
 #include "ui/views/ChildFrame.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QMenu>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <utility>
@@ -94,6 +96,15 @@ CChildFrame* CChildFrame::Of(const QWidget* widget) {
 }
 
 void CChildFrame::CreateClient() {
+    // Ctrl+F4 is the main frame's "Close Window", which keeps the last child window open.
+    if (QMenu* menu = systemMenu()) {
+        for (QAction* action : menu->actions()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4)) > 0) {
+                action->setShortcuts(keys);
+            }
+        }
+    }
     auto* client = new QWidget;
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -511,7 +511,17 @@ void CVorlinListView::OnContextMenu(const QPoint& globalPos, bool doubleClick) {
 }
 
 void CVorlinListView::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        OpenContextMenuAtCurrentRow();
+        return;
+    }
     OnContextMenu(event->globalPos(), false);
+}
+
+void CVorlinListView::OpenContextMenuAtCurrentRow() {
+    const QRect cell = visualRect(currentIndex());
+    const QPoint at = cell.isValid() ? QPoint(cell.left(), cell.bottom()) : QPoint(0, 0);
+    OnContextMenu(viewport()->mapToGlobal(at), false);
 }
 
 void CVorlinListView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -550,6 +560,11 @@ void CVorlinListView::selectionChanged(const QItemSelection& selected,
 }
 
 void CVorlinListView::keyPressEvent(QKeyEvent* event) {
+    // Shift+F10 is the Menu key of keyboards without one.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        OpenContextMenuAtCurrentRow();
+        return;
+    }
     if (event->key() == Qt::Key_F1) {
         if (event->modifiers() & Qt::ShiftModifier) {
             const QRect cell = visualRect(currentIndex());

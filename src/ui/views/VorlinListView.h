@@ -152,6 +152,8 @@ private:
     // Whether any row on screen shows text in the column.
     bool RowsShowText(int column) const;
     void ApplySort(const CVorlinSortData& sort);
+    // The Menu key and Shift+F10: the menu below the current row's first cell.
+    void OpenContextMenuAtCurrentRow();
     int HelpHitAt(const QPoint& viewportPos) const;
 
     const ViewKind kind_;
