@@ -15,6 +15,7 @@
 #include "platform/ProfileStore.h"
 #include "presentation/HelpService.h"
 #include "settings/ColorSettings.h"
+#include "ui/FixedSizeBox.h"
 
 namespace corvane {
 namespace {
@@ -261,6 +262,7 @@ CXMessageBoxDialog::CXMessageBoxDialog(XMessageBoxModel& model,
         layout->addWidget(checkBox_);
     }
     setMinimumHeight(70);
+    MakeFixedSizeBox(*this);
 
     if (QPushButton* def = Button(model.DefaultButtonId())) {
         def->setDefault(true);

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -129,6 +130,9 @@ void CChildFrame::CreateClient() {
     for (int i = 0; i < 2; ++i) {
         auto* bar = new CVorlinStatusBar(cmd::kInfoBar1 + i, client);
         bar->setSizeGripEnabled(false);
+        // The room the main bar's size grip takes keeps the last pane clear of the edge.
+        bar->setContentsMargins(
+            0, 0, bar->style()->pixelMetric(QStyle::PM_SizeGripSize, nullptr, bar), 0);
         std::vector<int> ids = {0};
         for (int p = 0; p < kInfoPanesPerBar; ++p) {
             ids.push_back(kFirstInfoPane + i * kInfoPanesPerBar + p);
