@@ -261,8 +261,11 @@ CXMessageBoxDialog::CXMessageBoxDialog(XMessageBoxModel& model,
         connect(checkBox_, &QCheckBox::clicked, this, [this] { StopTimeout(); });
         layout->addWidget(checkBox_);
     }
-    setMinimumHeight(70);
     MakeFixedSizeBox(*this);
+    // However short the message, the client area is at least 70 high.
+    if (const int shortBy = 70 - layout->totalSizeHint().height(); shortBy > 0) {
+        layout->addSpacing(shortBy);
+    }
 
     if (QPushButton* def = Button(model.DefaultButtonId())) {
         def->setDefault(true);

@@ -131,9 +131,20 @@ TEST(FixedSizeBoxes, KeepTheirSizeWithoutMinimiseOrMaximise) {
         XMessageBoxModel model("Compact the database?", "Corvane", style, {}, nullptr, "corvane");
         CXMessageBoxDialog box(model, nullptr);
         EXPECT_TRUE(testing::ShowsAsAFixedSizeBox(box)) << style;
+        EXPECT_GE(box.height(), 70) << style;
         // The box without an escape answer keeps its close button greyed.
         EXPECT_EQ((box.windowFlags() & Qt::WindowCloseButtonHint) != 0, style == mb::kOk);
     }
+    // However small its font, a message box is 70 high at least.
+    const QFont font = QApplication::font();
+    QFont small = font;
+    small.setPixelSize(5);
+    QApplication::setFont(small);
+    XMessageBoxModel model("Done.", "Corvane", mb::kOk, {}, nullptr, "corvane");
+    CXMessageBoxDialog box(model, nullptr);
+    QApplication::setFont(font);
+    EXPECT_TRUE(testing::ShowsAsAFixedSizeBox(box));
+    EXPECT_GE(box.height(), 70);
 }
 
 }  // namespace
