@@ -193,8 +193,9 @@ void CVorlinListView::OnUpdate(IViewHintReceiver*, ViewUpdateHint hint,
     ApplyColumnEffects(hint);
     if (!reaction.requery) {
         model_->RefreshRows();
-        FitColumnsFittedToHeaderOnly();
     }
+    // New rows or values, or a column shown again, may show text where there was none.
+    FitColumnsFittedToHeaderOnly();
     viewport()->update();
     ReadTotals();
     emit InfoTextsChanged();
@@ -268,7 +269,6 @@ void CVorlinListView::RequeryKeepingSelection() {
         ReportDaoException(e, kErrorFormat);
     }
     model_->ResetRows();
-    FitColumnsFittedToHeaderOnly();
     verticalScrollBar()->setValue(scroll);
     if (keys.empty() && !focused) {
         return;
