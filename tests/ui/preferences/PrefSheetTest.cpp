@@ -134,6 +134,9 @@ TEST(PrefSheet, ARefusedPageStaysInFrontWhileItsBoxIsShown) {
     f.ui.whileShown = [&](size_t) {
         inFront = sheet.Tabs()->currentWidget() == page && page->isVisible();
         otherHidden = !other->isVisible();
+        // What the box stands over.
+        EXPECT_TRUE(sheet.grab().save(
+            QString("%1/pref-archive-refused-under-its-box.png").arg(CORVANE_SCREENSHOT_DIR)));
     };
     QTabBar* tabs = sheet.Tabs()->tabBar();
     const int tab = sheet.Tabs()->indexOf(other);

@@ -307,6 +307,7 @@ TEST(TrunkListView, AColumnThatShowedNoTextFitsItsFirstTextOnATick) {
     EXPECT_GE(list->columnWidth(kInformation),
               list->fontMetrics().horizontalAdvance(QString::fromStdString(text)));
     EXPECT_GT(list->columnWidth(kInformation), headerWide);
+    list->scrollTo(list->Model().index(0, kInformation));
     rig.Screenshot("trunk-list-test-information-fitted.png");
 
     EXPECT_GE(list->columnWidth(kTime),
