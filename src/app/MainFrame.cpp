@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -69,16 +71,32 @@ CMainFrame::CMainFrame(const CAppResources& resources, CProfileStore& profile,
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && isActiveWindow()) {
+        // A key of a routed command finds its state as the panes give it now, whatever
+        // changed since its menu last opened.
+        UpdateRoutedCommands(routed_);
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const auto* widget = qobject_cast<QWidget*>(watched);
         if (key->key() == Qt::Key_F1 && (key->modifiers() & Qt::ShiftModifier) != 0 &&
-            widget != nullptr && widget->window() == this &&
-            CVorlinStatusBar::RequestHelpUnderCursor(this)) {
+            widget != nullptr && widget->window() == this && RequestHelpUnderCursor()) {
             return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool CMainFrame::RequestHelpUnderCursor() {
+    // Shift+F1 answers for what is under the mouse, as a click in help mode does; the widget
+    // there, or the nearest of its parents that has help, answers.
+    const QPoint at = QCursor::pos();
+    QWidget* under = QApplication::widgetAt(at);
+    if (under == nullptr || under->window() != this) {
+        return false;
+    }
+    QHelpEvent help(QEvent::WhatsThis, under->mapFromGlobal(at), at);
+    return QApplication::sendEvent(under, &help) && help.isAccepted();
 }
 
 void CMainFrame::CreateMenus() {
@@ -105,13 +123,22 @@ void CMainFrame::CreateMenus() {
 
     QMenu* window = menuBar()->addMenu(tr("&Window"));
     window->addAction(tr("&New Window"), this, &CMainFrame::NewWindow);
-    AddRoutedCommand(*window, cmd::kCloseWindow, tr("&Close Window"));
+    AddRoutedCommand(*window, cmd::kCloseWindow, tr("&Close Window"),
+                     QKeySequence(Qt::CTRL | Qt::Key_F4));
     window->addSeparator();
-    window->addAction(tr("&Cascade"), mdiArea_, &QMdiArea::cascadeSubWindows);
+    window->addAction(tr("C&ascade"), mdiArea_, &QMdiArea::cascadeSubWindows);
     window->addAction(tr("&Tile"), mdiArea_, &QMdiArea::tileSubWindows);
     AddRoutedCommand(*window, cmd::kNextPane, tr("Ne&xt Pane"), QKeySequence(Qt::Key_F6));
     AddRoutedCommand(*window, cmd::kPrevPane, tr("Pre&vious Pane"),
                      QKeySequence(Qt::SHIFT | Qt::Key_F6));
+
+    // The child windows in turn, as the keys of a multiple-document window go.
+    QAction* nextWindow = addAction(tr("Next Window"));
+    nextWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
+    connect(nextWindow, &QAction::triggered, mdiArea_, &QMdiArea::activateNextSubWindow);
+    QAction* previousWindow = addAction(tr("Previous Window"));
+    previousWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6));
+    connect(previousWindow, &QAction::triggered, mdiArea_, &QMdiArea::activatePreviousSubWindow);
 
     helpMenu_ = menuBar()->addMenu(tr("&Help"));
     helpMenu_->addAction(tr("&Release Notes..."), this, &CMainFrame::OnReleaseNotes);
@@ -130,14 +157,16 @@ QAction* CMainFrame::AddRoutedCommand(QMenu& menu, int id, const QString& text,
     });
     if (!menu.property("routed").toBool()) {
         menu.setProperty("routed", true);
-        connect(&menu, &QMenu::aboutToShow, this, [this, &menu] { UpdateRoutedCommands(menu); });
+        connect(&menu, &QMenu::aboutToShow, this,
+                [this, &menu] { UpdateRoutedCommands(menu.actions()); });
     }
+    routed_.push_back(action);
     return action;
 }
 
-void CMainFrame::UpdateRoutedCommands(QMenu& menu) {
+void CMainFrame::UpdateRoutedCommands(const QList<QAction*>& actions) {
     const CChildFrame* frame = ActiveChildFrame();
-    for (QAction* action : menu.actions()) {
+    for (QAction* action : actions) {
         if (!action->data().isValid()) {
             continue;
         }

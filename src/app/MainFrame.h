@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <QTimer>
 #include <chrono>
 
 #include "log/DiagLogSource.h"
 
+class QAction;
 class QMdiArea;
 class QMenu;
 
@@ -92,15 +94,19 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Shift+F1 over a status bar or info bar: the help of its pane, whatever has the focus.
+    // Shift+F1: the help of what is under the mouse, whatever has the focus. The keys of the
+    // routed commands: their state as the panes give it at the key.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateMenus();
+    // The help of the widget under the mouse in this window; false when none has help.
+    bool RequestHelpUnderCursor();
     // A menu item of a command that the active child frame's panes handle.
     QAction* AddRoutedCommand(QMenu& menu, int id, const QString& text,
                               const QKeySequence& shortcut = {}, bool checkable = false);
-    void UpdateRoutedCommands(QMenu& menu);
+    // Enables and ticks routed commands as the active child frame's panes say.
+    void UpdateRoutedCommands(const QList<QAction*>& actions);
     CChildFrame* CreateChildFrame();
     void CloseChildFrames();
     void LoadBarState();
@@ -122,6 +128,7 @@ private:
     QMenu* fileMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
+    QList<QAction*> routed_;
     const ViewContext* views_ = nullptr;
     QTimer timer_;
     bool communicating_ = true;

@@ -1,6 +1,7 @@
 #include "graphics/CaptionObj.h"
 
 #include "graphics/IcomObj.h"
+#include "graphics/TrunkSetFigures.h"
 #include "graphics/TrunkSetObj.h"
 #include "platform/Format.h"
 
@@ -132,11 +133,11 @@ bool CTrunkSetCaption::UpdateText() {
     if (owner_ == nullptr) {
         return false;
     }
-    if (owner_->Counts().total == 0) {
+    const TrunkSetFigures figures = FiguresOf(owner_->Counts());
+    if (figures.Total() == 0) {
         return SetText("<no trunks>");
     }
-    return SetText(StrFormat("%d / %d / %d", owner_->Idle(), owner_->Counts().allocated,
-                             owner_->Unavailable()));
+    return SetText(StrFormat("%d / %d / %d", figures.idle, figures.allocated, figures.unavailable));
 }
 
 }  // namespace corvane

@@ -8,15 +8,6 @@
 #include "graphics/TrunkSetStrokes.h"
 
 namespace corvane {
-namespace {
-
-// The count arithmetic of the caption wraps in 32 bits, as the counts are stored.
-int32_t Wrap32(uint32_t value) {
-    return static_cast<int32_t>(value);
-}
-
-}  // namespace
-
 TrunkSetLine LineThrough(GraphicPoint a, GraphicPoint b) {
     const int64_t dx = int64_t{a.x} - b.x;
     const int64_t dy = int64_t{a.y} - b.y;
@@ -115,17 +106,6 @@ bool CTrunkSetObj::DistanceTo(GraphicPoint point, int64_t& distance) const {
     constexpr long double kFar = 1e18L;  // beyond every tolerance, and within int64
     distance = static_cast<int64_t>(std::floor(std::min(exact, kFar) + 0.5L));
     return true;
-}
-
-int32_t CTrunkSetObj::Idle() const {
-    return Wrap32(static_cast<uint32_t>(counts_.total) - static_cast<uint32_t>(counts_.allocated) -
-                  static_cast<uint32_t>(counts_.inUse) - static_cast<uint32_t>(counts_.maint) -
-                  static_cast<uint32_t>(counts_.oos));
-}
-
-int32_t CTrunkSetObj::Unavailable() const {
-    return Wrap32(static_cast<uint32_t>(counts_.inUse) + static_cast<uint32_t>(counts_.maint) +
-                  static_cast<uint32_t>(counts_.oos));
 }
 
 }  // namespace corvane

@@ -63,8 +63,6 @@ public:
     bool DistanceTo(GraphicPoint point, int64_t& distance) const;
 
     const TrunkSetCounts& Counts() const { return counts_; }
-    int32_t Idle() const;
-    int32_t Unavailable() const;
     // The terms hit testing uses, always those of the line as drawn.
     const TrunkSetLine& Line() const { return line_; }
     // The terms a layout file holds: as read from it until the line is next updated.

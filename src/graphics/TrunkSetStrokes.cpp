@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/TrunkSetFigures.h"
+
 namespace corvane {
 namespace {
 
@@ -24,12 +26,11 @@ TrunkSetStrokeList TrunkSetStrokes(GraphicPoint first, GraphicPoint second,
                                    const TrunkSetCounts& counts) {
     first = {ClampCoordinate(first.x), ClampCoordinate(first.y)};
     second = {ClampCoordinate(second.x), ClampCoordinate(second.y)};
-    // Counts compare as unsigned, so damaged negative counts draw like huge ones.
-    const auto total = static_cast<uint32_t>(counts.total);
-    const uint32_t unavailable = static_cast<uint32_t>(counts.inUse) +
-                                 static_cast<uint32_t>(counts.maint) +
-                                 static_cast<uint32_t>(counts.oos);
-    const uint32_t sum = static_cast<uint32_t>(counts.allocated) + unavailable;
+    // The widths are the figures the caption shows, so no trunk is drawn twice.
+    const TrunkSetFigures figures = FiguresOf(counts);
+    const auto total = static_cast<uint32_t>(figures.Total());
+    const auto unavailable = static_cast<uint32_t>(figures.unavailable);
+    const uint32_t sum = static_cast<uint32_t>(figures.allocated) + unavailable;
 
     TrunkSetStrokeList strokes;
     bool bands = false;

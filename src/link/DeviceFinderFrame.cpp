@@ -64,30 +64,21 @@ bool DeviceFinderFrame::Decode(std::span<const uint8_t> datagram, std::vector<ui
     if (datagram.empty() || datagram[0] != kStart) {
         return false;
     }
-    for (size_t i = 1; i < datagram.size(); ++i) {
+    // Devices may leave the end byte off: the datagram's end closes the frame as well.
+    for (size_t i = 1; i < datagram.size() && datagram[i] != kEnd; ++i) {
         const uint8_t b = datagram[i];
-        if (b == kEnd) {
-            // The checksum goes with the end byte; a frame without one carries no body.
-            if (body.empty()) {
-                return false;
-            }
-            body.pop_back();
-            return true;
+        if (b == kStart || (b == kEscape && ++i == datagram.size())) {
+            body.clear();
+            return false;
         }
-        if (b == kStart) {
-            break;
-        }
-        if (b == kEscape) {
-            if (++i == datagram.size()) {
-                break;
-            }
-            body.push_back(datagram[i]);
-        } else {
-            body.push_back(b);
-        }
+        body.push_back(datagram[i]);
     }
-    body.clear();
-    return false;
+    // The checksum goes last; a frame without one carries no body.
+    if (body.empty()) {
+        return false;
+    }
+    body.pop_back();
+    return true;
 }
 
 int DeviceFinderFrame::Command(std::span<const uint8_t> body) {

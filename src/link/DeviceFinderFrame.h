@@ -25,9 +25,9 @@ struct DeviceFinderFrame {
     static std::vector<uint8_t> QueryBody(int command, int sequence);
     // Start byte, escaped body, escaped checksum (0 minus the body's sum), end byte.
     static std::vector<uint8_t> Encode(std::span<const uint8_t> body);
-    // The unescaped body without its checksum byte, which is not tested. False, with the body
-    // empty, when the datagram does not open with the start byte, holds a second start byte,
-    // ends inside an escape or has no end byte.
+    // The unescaped body without its checksum byte, which is not tested, up to the end byte
+    // or the datagram's end. False, with the body empty, when the datagram does not open with
+    // the start byte, holds a second start byte, ends inside an escape or has no checksum.
     static bool Decode(std::span<const uint8_t> datagram, std::vector<uint8_t>& body);
 
     static int Command(std::span<const uint8_t> body);   // body of kHeaderSize bytes or more

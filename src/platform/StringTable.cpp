@@ -98,6 +98,14 @@ const std::unordered_map<int, std::string>& Table() {
         {5634, "Busy"},
         {5635, "Device"},
         {5640, "All function types"},
+        // trunk test progress
+        {5660, "Starting test..."},
+        {5661, "Putting trunk into maintenance mode..."},
+        {5662, "Testing trunk..."},
+        {5663, "Putting cascade trunk into maintenance mode..."},
+        {5664, "Performing loopback test on cascaded trunk..."},
+        {5665, "Testing paused (choose resume to continue)..."},
+        {5666, "Pausing between trunk tests..."},
         // the controller's serial port
         {5383,
          "Unable to open the %1 COM port!\n\nThe application will continue running but be "

@@ -36,6 +36,15 @@ inline constexpr int kDeviceTypeFirst = 5620;      // 5620-5625 "Quillex" .. "RT
 inline constexpr int kAlarmCategoryFirst = 5630;   // 5630-5635 "Communication" .. "Device"
 inline constexpr int kAllFunctionTypes = 5640;     // "All function types"
 
+// The progress texts a trunk test records.
+inline constexpr int kTestStarting = 5660;
+inline constexpr int kTestPuttingTrunkInMaint = 5661;
+inline constexpr int kTestTestingTrunk = 5662;
+inline constexpr int kTestPuttingCascadeInMaint = 5663;
+inline constexpr int kTestCascadeLoopback = 5664;
+inline constexpr int kTestPaused = 5665;
+inline constexpr int kTestPausing = 5666;
+
 // The controller's serial port could not be made (%1 device type 0) or opened (%2 its name).
 inline constexpr int kUnableToOpenComPort = 5383;
 inline constexpr int kFailedToOpenComPort = 5384;

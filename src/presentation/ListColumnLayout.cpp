@@ -9,7 +9,7 @@ namespace corvane {
 namespace {
 
 constexpr const char* kSection = "Preferences";
-// The saved width of a column that has none of its own.
+// What earlier versions saved for a column without a width of its own.
 constexpr int kSavedNoWidth = 0xFFFF;
 
 }  // namespace
@@ -55,13 +55,15 @@ ListColumnLayout LoadListColumnLayout(const CProfileStore& profile, const std::s
 
 bool SaveListColumnLayout(CProfileStore& profile, const std::string& widthsKey,
                           const std::string& orderKey, const ListColumnLayout& layout) {
-    if (layout.widths.empty()) {
+    if (layout.order.empty()) {
         return true;
     }
     std::vector<uint8_t> widths;
     for (const int w : layout.widths) {
-        const int clamped =
-            w == ListColumnLayout::kNoWidth ? kSavedNoWidth : std::clamp(w, 0, kSavedNoWidth - 1);
+        if (w == ListColumnLayout::kNoWidth) {
+            break;
+        }
+        const int clamped = std::clamp(w, 0, kSavedNoWidth - 1);
         widths.push_back(static_cast<uint8_t>(clamped >> 8));
         widths.push_back(static_cast<uint8_t>(clamped));
     }

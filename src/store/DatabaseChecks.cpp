@@ -1,4 +1,5 @@
-// The periodic checks, the start-up reads, the test result record and the alpha lookup.
+// The periodic checks, the start-up reads, the test result record, the clearing of the trunk
+// summary and the alpha lookup.
 #include <chrono>
 
 #include "platform/FileSystem.h"
@@ -175,6 +176,21 @@ void CVorlinDatabase::CopyTrunkTestResultsToDatabase(int trunk, int result, cons
                   [trunk](const TestResultRecord& waiting) { return waiting.trunk == trunk; });
     pendingTestResults_.push_back({trunk, name, text, now});
     WritePendingTestResults(hint, trunkTestLog);
+}
+
+void CVorlinDatabase::RecordTrunkTestResultId(int trunk, int result, int stringId,
+                                              uint32_t& hint, const CDiagLogSource& trunkTestLog) {
+    CopyTrunkTestResultsToDatabase(trunk, result, LoadString(stringId), hint, trunkTestLog);
+}
+
+bool CVorlinDatabase::ClearTrunkSummary() {
+    try {
+        db_->Execute("DELETE FROM TrunkSummary");
+        return true;
+    } catch (const CDaoException& e) {
+        ReportDaoException(e, "Error, reading initializing trunk summary\nDescription: %s");
+        return false;
+    }
 }
 
 void CVorlinDatabase::WritePendingTestResults(uint32_t& hint, const CDiagLogSource& trunkTestLog) {

@@ -110,7 +110,9 @@ bool CVorlinDatabase::OpenDatabase() {
             AddField("TrunkSummary", TrunkSummaryLayout(), "NumOOS", false);
         }
         // The write-back rebuilds the summary on every run.
-        db_->Execute("DELETE FROM TrunkSummary");
+        if (!ClearTrunkSummary()) {
+            return false;
+        }
         summary_ = OpenTable<CSummaryRS>(*db_);
 
         if (db_->GetTableColumns("Trunks").size() == 21) {

@@ -84,6 +84,10 @@ public:
     // stays, so supervision and the views go on with the file it has open.
     void CheckDatabaseFile();
 
+    // Empties the trunk summary, which the write-back then fills again from the model; false,
+    // reported, when it could not.
+    bool ClearTrunkSummary();
+
     // Start-up reads.
     void CheckTrunkTestStates();
     void ReadIntercomOptions(IStartupOptionsSink& model);
@@ -94,6 +98,9 @@ public:
     // result of the same trunk takes its place.
     void CopyTrunkTestResultsToDatabase(int trunk, int result, const std::string& text,
                                         uint32_t& hint, const CDiagLogSource& trunkTestLog);
+    // The same with the text of a string id.
+    void RecordTrunkTestResultId(int trunk, int result, int stringId, uint32_t& hint,
+                                 const CDiagLogSource& trunkTestLog);
     // Writes the results that wait, in order (the tick); ORs in the hint bits of what changed.
     void WritePendingTestResults(uint32_t& hint, const CDiagLogSource& trunkTestLog);
     size_t PendingTestResults() const { return pendingTestResults_.size(); }

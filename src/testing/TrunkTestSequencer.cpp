@@ -219,12 +219,21 @@ CTrunkData& CTrunkTestSequencer::Trunk(int number) const {
     return model_.Trunks()[static_cast<size_t>(number)];
 }
 
-void CTrunkTestSequencer::Record(int trunk, int result, const std::string& text,
-                                 ViewUpdateHint& hint) {
+void CTrunkTestSequencer::ForgetCascadeWait(int trunk) {
     if (IsTrunkNumber(trunk)) {
         waitingForCascade_.reset(static_cast<size_t>(trunk));
     }
+}
+
+void CTrunkTestSequencer::Record(int trunk, int result, const std::string& text,
+                                 ViewUpdateHint& hint) {
+    ForgetCascadeWait(trunk);
     db_.CopyTrunkTestResultsToDatabase(trunk, result, text, hint, model_.TrunkTestLog());
+}
+
+void CTrunkTestSequencer::RecordId(int trunk, int result, int stringId, ViewUpdateHint& hint) {
+    ForgetCascadeWait(trunk);
+    db_.RecordTrunkTestResultId(trunk, result, stringId, hint, model_.TrunkTestLog());
 }
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::Request(

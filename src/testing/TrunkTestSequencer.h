@@ -154,6 +154,13 @@ private:
     void Record(int result, const std::string& text, ViewUpdateHint& hint) {
         Record(trunk_, result, text, hint);
     }
+    // The same with the text of a string id.
+    void RecordId(int trunk, int result, int stringId, ViewUpdateHint& hint);
+    void RecordId(int result, int stringId, ViewUpdateHint& hint) {
+        RecordId(trunk_, result, stringId, hint);
+    }
+    // A trunk with a new result no longer waits for a cascade trunk.
+    void ForgetCascadeWait(int trunk);
     void EndNow() { lastEnd_ = clock_.Steady(); }
     Next GoTo(int state) {
         state_ = state;

@@ -7,6 +7,7 @@
 #include "model/NameTables.h"
 #include "model/VorlinModel.h"
 #include "platform/Format.h"
+#include "platform/StringTable.h"
 #include "settings/AppSettings.h"
 #include "testing/TrunkTestSequencer.h"
 
@@ -126,7 +127,7 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::WaitClearPortLoopback(ViewUpdateH
 // --- The trunk under test. ---
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::SetFarEndLoop(ViewUpdateHint& hint) {
-    Record(testresult::kTesting, "Testing trunk...", hint);
+    RecordId(testresult::kTesting, ids::kTestTestingTrunk, hint);
     model_.TrunkTestLog().Printf(3, "Trunk %d: Set xpnt loopback end", trunk_);
     const int farEnd = farEnd_ - 1;
     const int trunk = trunk_ - 1;
@@ -228,7 +229,7 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::MeasureTrunk(ViewUpdateHint& hint
 // --- The cascade trunk. ---
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::SetCascadeLoop(ViewUpdateHint& hint) {
-    Record(testresult::kTesting, "Performing loopback test on cascaded trunk...", hint);
+    RecordId(testresult::kTesting, ids::kTestCascadeLoopback, hint);
     model_.TrunkTestLog().Printf(3, "Trunk %d: Set xpnt loopback cascade trunk", trunk_);
     const int farEnd = cascadeFarEnd_ - 1;
     const int cascade = cascadeTrunk_ - 1;

@@ -5,6 +5,7 @@
 #include "model/NameTables.h"
 #include "model/VorlinModel.h"
 #include "platform/Format.h"
+#include "platform/StringTable.h"
 #include "settings/AppSettings.h"
 #include "testing/TrunkTestSequencer.h"
 
@@ -86,13 +87,13 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::Scan(ViewUpdateHint& hint) {
         if (paused && !manual) {
             // The pause ends the scan: this trunk comes first once testing resumes, and what
             // lies beyond it waits, the operator's requests and manual tests included.
-            Record(n, testresult::kPending, "Testing paused (choose resume to continue)...", hint);
+            RecordId(n, testresult::kPending, ids::kTestPaused, hint);
             model_.SetTrunkTestPosition(n - 1);
             model_.SetTrunkOperationsPending(true);
             return Next::Wait;
         }
         if (clock_.Steady() - lastEnd_ < std::chrono::seconds(s.InterTestDelay)) {
-            Record(n, testresult::kPending, "Pausing between trunk tests...", hint);
+            RecordId(n, testresult::kPending, ids::kTestPausing, hint);
             model_.SetTrunkTestPosition(n - 1);
             model_.SetTrunkOperationsPending(true);
             return Next::Wait;
@@ -135,7 +136,7 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::StartTest(int trunk, bool manual,
         EndNow();
         return Next::Wait;
     }
-    Record(testresult::kTesting, "Starting test...", hint);
+    RecordId(testresult::kTesting, ids::kTestStarting, hint);
     model_.SetTrunkTestPosition(trunk);
     loopLimit_ = s.AllowedTonexaLoopLoss * 10;
     cascadeLimit_ = s.AllowedCascadeLoopLoss * 10;

@@ -5,13 +5,14 @@
 #include "model/ModelNumbers.h"
 #include "model/VorlinModel.h"
 #include "platform/Format.h"
+#include "platform/StringTable.h"
 #include "settings/AppSettings.h"
 #include "testing/TrunkTestSequencer.h"
 
 namespace corvane {
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::SetCascadeMaintenance(ViewUpdateHint& hint) {
-    Record(testresult::kTesting, "Putting cascade trunk into maintenance mode...", hint);
+    RecordId(testresult::kTesting, ids::kTestPuttingCascadeInMaint, hint);
     if (Trunk(cascadeTrunk_).State() == CTrunkData::kMaint) {
         return GoTo(trunkteststate::kPrepareMaintenance);
     }
@@ -41,7 +42,7 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::PrepareMaintenance(ViewUpdateHint
         settings_.Snapshot().SkipInUseTrunks) {
         return GoTo(trunkteststate::kTrunkInUse);
     }
-    Record(testresult::kTesting, "Putting trunk into maintenance mode...", hint);
+    RecordId(testresult::kTesting, ids::kTestPuttingTrunkInMaint, hint);
     return GoTo(trunkteststate::kSetMaintenance);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/FileVersionInfo.h"
 #include "platform/StringTable.h"
 #include "ui/AppResources.h"
+#include "ui/FixedSizeBox.h"
 
 namespace corvane {
 namespace {
@@ -44,6 +45,7 @@ CAboutDlg::CAboutDlg(const CAppResources& resources, QWidget* parent)
     SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons, 0, Qt::AlignTop);
+    MakeFixedSizeBox(*this);
 }
 
 QLabel* CAboutDlg::AddLine(int controlId, const QString& text) {

@@ -7,6 +7,7 @@
 
 #include "link/Quillex.h"
 #include "presentation/ControllerVersionText.h"
+#include "ui/FixedSizeBox.h"
 
 namespace corvane {
 
@@ -26,6 +27,7 @@ CDlgQXVersion::CDlgQXVersion(int templateId, QWidget* parent) : CHelpDialog(temp
     SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons, 1, 0, 1, 2);
+    MakeFixedSizeBox(*this);
 }
 
 void CDlgQXVersion::SetVersionString(const std::string& reported) {

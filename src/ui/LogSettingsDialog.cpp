@@ -17,6 +17,7 @@
 #include "platform/StringTable.h"
 #include "platform/UiBridge.h"
 #include "preferences/LogSettingsDialogModel.h"
+#include "ui/FixedSizeBox.h"
 #include "ui/PrefSpinEdit.h"
 
 namespace corvane {
@@ -107,6 +108,7 @@ CDlgDiagLog::CDlgDiagLog(CDiagLogFile& file, QWidget* parent)
     connect(level_, &QSpinBox::valueChanged, this, [this] { OnLevelSpinReleased(); });
     connect(default_, &QPushButton::clicked, this, [this] { OnDefault(); });
     connect(allDefault_, &QPushButton::clicked, this, [this] { OnAllToDefault(); });
+    MakeFixedSizeBox(*this);
 }
 
 CDlgDiagLog::~CDlgDiagLog() = default;

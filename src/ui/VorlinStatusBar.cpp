@@ -1,7 +1,5 @@
 #include "ui/VorlinStatusBar.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
@@ -192,16 +190,6 @@ bool CVorlinStatusBar::RequestHelpAt(const QPoint& point) const {
     }
     CVorlinDialog::RequestHelp(static_cast<uint32_t>(id), help::kContext);
     return true;
-}
-
-bool CVorlinStatusBar::RequestHelpUnderCursor(const QWidget* window) {
-    const QPoint at = QCursor::pos();
-    for (QWidget* w = QApplication::widgetAt(at); w != nullptr; w = w->parentWidget()) {
-        if (const auto* bar = dynamic_cast<const CVorlinStatusBar*>(w)) {
-            return bar->window() == window && bar->RequestHelpAt(bar->mapFromGlobal(at));
-        }
-    }
-    return false;
 }
 
 bool CVorlinStatusBar::event(QEvent* event) {

@@ -75,9 +75,6 @@ public:
     // The help of the pane under a point, as a click in help mode asks for it; false when
     // the hit test gives none.
     bool RequestHelpAt(const QPoint& point) const;
-    // Shift+F1 with the pointer over a status bar of the window: that pane's help. False when
-    // the pointer is over none.
-    static bool RequestHelpUnderCursor(const QWidget* window);
 
 protected:
     bool event(QEvent* event) override;

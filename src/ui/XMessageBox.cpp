@@ -15,6 +15,7 @@
 #include "platform/ProfileStore.h"
 #include "presentation/HelpService.h"
 #include "settings/ColorSettings.h"
+#include "ui/FixedSizeBox.h"
 
 namespace corvane {
 namespace {
@@ -213,7 +214,12 @@ CXMessageBoxDialog::CXMessageBoxDialog(XMessageBoxModel& model,
     } else if (wide) {
         wrap = screenWidth / 2 - 10;
     }
-    message->setMaximumWidth(std::max(100, wrap - iconWidth));
+    // The message takes the size of its text wrapped at that width: left to choose its own
+    // width, a label wraps short lines far narrower.
+    const QRect textRect = message->fontMetrics().boundingRect(
+        QRect(0, 0, std::max(100, wrap - iconWidth), QWIDGETSIZE_MAX),
+        Qt::TextWordWrap | Qt::TextExpandTabs, message->text());
+    message->setFixedSize(textRect.size());
     if (params.textColor != XMessageBoxParams::kNoColor) {
         QPalette p = message->palette();
         p.setColor(QPalette::WindowText, ColorOf(params.textColor));
@@ -255,7 +261,11 @@ CXMessageBoxDialog::CXMessageBoxDialog(XMessageBoxModel& model,
         connect(checkBox_, &QCheckBox::clicked, this, [this] { StopTimeout(); });
         layout->addWidget(checkBox_);
     }
-    setMinimumHeight(70);
+    MakeFixedSizeBox(*this);
+    // However short the message, the client area is at least 70 high.
+    if (const int shortBy = 70 - layout->totalSizeHint().height(); shortBy > 0) {
+        layout->addSpacing(shortBy);
+    }
 
     if (QPushButton* def = Button(model.DefaultButtonId())) {
         def->setDefault(true);

@@ -3,16 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDir>
 #include <QHelpEvent>
 #include <QMdiArea>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QWhatsThis>
+#include <memory>
+#include <optional>
+#include <set>
 
 #include "MainFrameRig.h"
 #include "app/VorlinApp.h"
+#include "graphics/GraphicLayout.h"
+#include "graphics/IcomObj.h"
+#include "graphics/LayoutFile.h"
 #include "preferences/PrefContext.h"
+#include "presentation/FilterData.h"
 #include "presentation/ViewId.h"
 #include "qtsupport/HelpRequests.h"
 #include "settings/AppSettings.h"
@@ -23,6 +35,7 @@
 #include "ui/views/CommandTarget.h"
 #include "ui/views/VorlinFormView.h"
 #include "ui/views/VorlinListView.h"
+#include "ui/views/VorlinScrollView.h"
 
 namespace corvane {
 namespace {
@@ -47,6 +60,31 @@ void SaveScreenshot(QWidget& window, const QString& name) {
     QCoreApplication::processEvents();
     QDir().mkpath(CORVANE_SCREENSHOT_DIR);
     EXPECT_TRUE(window.grab().save(QStringLiteral(CORVANE_SCREENSHOT_DIR "/") + name));
+}
+
+// Where the next popup menu opens; it is closed once shown.
+std::shared_ptr<std::optional<QRect>> CloseMenuOnceShown() {
+    auto seen = std::make_shared<std::optional<QRect>>();
+    QTimer::singleShot(0, [seen] {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            *seen = menu->geometry();
+            menu->close();
+        }
+    });
+    return seen;
+}
+
+// Drags the viewport's content from one point to another with the left button.
+void Drag(QWidget* viewport, QPoint from, QPoint to) {
+    const auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
 }
 
 class MainFrameWindows : public ::testing::Test {
@@ -76,6 +114,14 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
         QCoreApplication::processEvents();
         return *frame_;
+    }
+
+    // Ticks the live document until the list shows at least that many rows.
+    bool TickUntilListRows(const CVorlinListView& list, int rows) {
+        return live_->rig.TickUntil([&] {
+            QCoreApplication::processEvents();
+            return list.model()->rowCount() >= rows;
+        });
     }
 
     CAppResources resources_;
@@ -209,6 +255,175 @@ TEST_F(MainFrameWindows, AViewOpenedInANewWindowBuildsNoOtherList) {
     // A request list that had been built and replaced would have saved its columns.
     EXPECT_FALSE(profile_.HasEntry("Preferences", "RequestListColumnWidths"));
     SaveScreenshot(frame, "new-window-on-trunks.png");
+}
+
+// Ctrl+S, Ctrl+Z and Ctrl+A act on the view as it is when they are pressed, whatever their
+// menu showed when it last opened: the File and Edit menus opened over a list leave the layout
+// commands disabled there, and a layout changed afterwards is saved, undone and selected by
+// their keys.
+TEST_F(MainFrameWindows, TheLayoutKeysFollowTheViewNotTheLastMenu) {
+    CMainFrame& frame = Start();
+    CChildFrame* child = frame.ActiveChildFrame();
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(child->ListView(), nullptr);
+    child->ListView()->setFocus();
+    for (const auto& [menu, id] :
+         {std::pair{"&File", cmd::kLayoutSave}, std::pair{"&Edit", cmd::kEditUndo},
+          std::pair{"&Edit", cmd::kEditSelectAll}}) {
+        QAction* item = RoutedItem(frame, menu, id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->isEnabled()) << id;
+    }
+
+    const auto filter = NewFilterOf(ViewKind::Alphas);
+    filter->SetSelector(1, 0);
+    child->SetViewKind(ViewKind::GraphicalUsage, filter.get());
+    QCoreApplication::processEvents();
+    CVorlinScrollView* view = child->GraphicalView();
+    ASSERT_NE(view, nullptr);
+    CGraphicLayout* layout = live_->layouts.GetGraphicLayout(0);
+    ASSERT_NE(layout, nullptr);
+    layout->AddIntercom(1, {60, 60}, "North");
+    view->setFocus();
+    Drag(view->viewport(), {60, 60}, {160, 120});
+    ASSERT_TRUE(layout->IsModified());
+    ASSERT_TRUE(child->windowTitle().endsWith(" *"));
+    const GraphicRect moved = layout->FindIntercom(1)->GetRect();
+    EXPECT_EQ(moved, (GraphicRect{144, 104, 176, 136}));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(layout->IsModified());
+    EXPECT_FALSE(child->windowTitle().endsWith(" *"));
+    CGraphicLayout read;
+    ASSERT_EQ(LoadLayoutFile(read, "../views", "default").status, LayoutLoadStatus::Loaded);
+    ASSERT_NE(read.FindIntercom(1), nullptr);
+    EXPECT_EQ(read.FindIntercom(1)->GetRect(), moved);
+
+    Drag(view->viewport(), {160, 120}, {260, 220});
+    ASSERT_NE(layout->FindIntercom(1)->GetRect(), moved);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_NE(layout->FindIntercom(1), nullptr);
+    EXPECT_EQ(layout->FindIntercom(1)->GetRect(), moved);
+
+    layout->ClearSelection();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(layout->FindIntercom(1)->IsSelected());
+}
+
+// The keys of a multiple-document window: Ctrl+F4 closes the active child window (never the
+// last), Ctrl+F6 and Ctrl+Shift+F6 go round them, Shift+F10 opens a list's menu at its
+// current row as the Menu key does; and no two items of a menu share their mnemonic.
+TEST_F(MainFrameWindows, TheKeysOfChildWindowsAndListMenus) {
+    CMainFrame& frame = Start();
+    CChildFrame* first = frame.ActiveChildFrame();
+    ASSERT_NE(first, nullptr);
+    CChildFrame* second = frame.NewWindow();
+    ASSERT_NE(second, nullptr);
+    frame.MdiArea().setActiveSubWindow(second);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame.ActiveChildFrame(), second);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(frame.ActiveChildFrame(), first);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(frame.ActiveChildFrame(), second);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame.MdiArea().subWindowList().size(), 1);
+    EXPECT_EQ(frame.ActiveChildFrame(), first);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.MdiArea().subWindowList().size(), 1);
+
+    first->SetViewKind(ViewKind::Intercoms, nullptr);
+    QCoreApplication::processEvents();
+    CVorlinListView* list = first->ListView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(TickUntilListRows(*list, 4));
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(3, 1));
+    const QRect row = list->visualRect(list->currentIndex());
+    const QPoint rowBottom = list->viewport()->mapToGlobal(QPoint(row.left(), row.bottom()));
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)},
+          std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()}}) {
+        SCOPED_TRACE(key);
+        const auto seen = CloseMenuOnceShown();
+        if (key == Qt::Key_Menu) {
+            // The window system's Menu key comes as a keyboard context menu event.
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+            QApplication::sendEvent(list, &menuKey);
+        } else {
+            QTest::keyClick(list, key, modifiers);
+        }
+        ASSERT_TRUE(seen->has_value());
+        EXPECT_EQ((*seen)->topLeft(), rowBottom);
+    }
+
+    for (QAction* top : frame.menuBar()->actions()) {
+        ASSERT_NE(top->menu(), nullptr);
+        std::set<QChar> mnemonics;
+        for (QAction* item : top->menu()->actions()) {
+            const QString text = item->text();
+            const qsizetype at = text.indexOf('&');
+            if (at >= 0 && at + 1 < text.size()) {
+                EXPECT_TRUE(mnemonics.insert(text.at(at + 1).toLower()).second)
+                    << top->text().toStdString() << ": " << text.toStdString();
+            }
+        }
+    }
+}
+
+// Shift+F1 answers for what is under the mouse, as a click in help mode does, whichever pane
+// has the focus: the tree's item, the form's control, the list's cell under the pointer.
+TEST_F(MainFrameWindows, ShiftF1AnswersForWhatIsUnderTheMouse) {
+    CMainFrame& frame = Start();
+    CChildFrame* child = frame.ActiveChildFrame();
+    ASSERT_NE(child, nullptr);
+    child->SetViewKind(ViewKind::Trunks, nullptr);
+    QCoreApplication::processEvents();
+    CVorlinListView* list = child->ListView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(TickUntilListRows(*list, 3));
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(0, 0));
+
+    QWidget* intercomBox = nullptr;
+    for (QWidget* w : child->FormView()->findChildren<QWidget*>()) {
+        if (CVorlinDialog::ControlId(w) == 1010) {
+            intercomBox = w;
+        }
+    }
+    ASSERT_NE(intercomBox, nullptr);
+    const QRect cell = list->visualRect(list->model()->index(2, 3));
+    auto* tree = static_cast<QTreeWidget*>(child->TreeView());
+    const QRect item = tree->visualItemRect(tree->currentItem());
+    struct Case {
+        const char* name;
+        QPoint at;
+        uint32_t id;  // 0: one of the tree's
+    };
+    const Case cases[] = {
+        {"the form's intercom box", intercomBox->mapToGlobal(intercomBox->rect().center()),
+         0x80C003F2u},
+        {"a cell of the list", list->viewport()->mapToGlobal(cell.center()), 0x80C00003u},
+        {"the tree's current item", tree->viewport()->mapToGlobal(item.center()), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HelpRequests help;
+        QCursor::setPos(c.at);
+        QTest::keyClick(list, Qt::Key_F1, Qt::ShiftModifier);
+        ASSERT_EQ(help.seen.size(), 1u);
+        EXPECT_EQ(help.seen[0].second, 8u);
+        if (c.id != 0) {
+            EXPECT_EQ(help.seen[0].first, c.id);
+        } else {
+            EXPECT_EQ(help.seen[0].first & 0xFFFF0000u, 0x80C60000u);
+        }
+    }
 }
 
 }  // namespace

@@ -93,8 +93,16 @@ TEST_F(TrunkSetFixture, CountsGiveTheCaptionItsThreeNumbers) {
     } cases[] = {
         {{10, 3, 0, 2, 0}, " 5 / 3 / 2 "},
         {{0, 0, 0, 0, 0}, " <no trunks> "},
-        {{4, 1, 1, 1, 1}, " 0 / 1 / 3 "},
-        {{2, 3, 0, 0, 0}, " -1 / 3 / 0 "},  // more counted than there are
+        // Out of service is counted apart from the state: one trunk may be in both counts.
+        {{1, 0, 1, 0, 1}, " 0 / 0 / 1 "},
+        {{4, 1, 1, 1, 1}, " 1 / 1 / 2 "},
+        {{3, 0, 0, 0, 2}, " 1 / 0 / 2 "},  // more out of service than in use: idle ones
+        {{3, 2, 0, 0, 3}, " 0 / 0 / 3 "},
+        // Damaged counts: no figure goes below 0 or beyond the total.
+        {{2, 3, 0, 0, 0}, " 0 / 2 / 0 "},
+        {{2, 0, 5, 0, 0}, " 0 / 0 / 2 "},
+        {{4, -3, 0, 0, 1}, " 3 / 0 / 1 "},
+        {{-1, 0, 0, 0, 0}, " <no trunks> "},
     };
     for (const auto& c : cases) {
         set.SetTrunkCounts(c.counts);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace corvane {
@@ -35,7 +36,17 @@ TEST(TrunkSetStrokesTest, WidthsAndBandsFollowTheCounts) {
          {{a, b, 6, DC::TrunksAllocated, false},
           {{0, 98}, {200, 98}, 2, DC::TrunksUnavailable, false}}},
         {"all allocated", a, b, {4, 4, 0, 0, 0}, {{a, b, 4, DC::TrunksAllocated, false}}},
-        {"all unavailable", a, b, {3, 0, 1, 1, 1}, {{a, b, 3, DC::TrunksUnavailable, false}}},
+        {"all unavailable", a, b, {3, 0, 2, 1, 1}, {{a, b, 3, DC::TrunksUnavailable, false}}},
+        {"one trunk in use and out of service, counted once",
+         a,
+         b,
+         {1, 0, 1, 0, 1},
+         {{a, b, 1, DC::TrunksUnavailable, false}}},
+        {"out of service beyond those in use",
+         a,
+         b,
+         {6, 0, 1, 0, 4},
+         {{a, b, 6, DC::TrunksIdle, false}, {{0, 99}, {200, 99}, 4, DC::TrunksUnavailable, false}}},
         {"no trunks", a, b, {0, 0, 0, 0, 0}, {{a, b, 1, DC::TrunksUnavailable, true}}},
         {"idle with only unavailable",
          a,
@@ -51,8 +62,13 @@ TEST(TrunkSetStrokesTest, WidthsAndBandsFollowTheCounts) {
         {"damaged counts stay within the widest pen",
          a,
          b,
-         {-1, 0, 0, 0, 0},
+         {INT32_MAX, 0, 0, 0, 0},
          {{a, b, kMaxTrunkStrokeWidth, DC::TrunksIdle, false}}},
+        {"a negative total draws no trunks",
+         a,
+         b,
+         {-1, 0, 0, 0, 0},
+         {{a, b, 1, DC::TrunksUnavailable, true}}},
     };
     for (const StrokeCase& c : cases) {
         const TrunkSetStrokeList strokes = TrunkSetStrokes(c.from, c.to, c.counts);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <vector>
 
 #include "fakes/FakeDevice.h"
@@ -62,10 +63,11 @@ TEST(DeviceFinderFrame, DecodeRejectsMalformedDatagrams) {
     const Case cases[] = {
         {"empty", {}},
         {"no start byte", {0x00, 0x01, 0xDD}},
-        {"no end byte", {0xD5, 0x01, 0x02}},
         {"escape at the end", {0xD5, 0x01, 0xDA}},
         {"second start byte", {0xD5, 0x01, 0xD5, 0x02, 0xDD}},
         {"no checksum", {0xD5, 0xDD}},
+        {"no checksum and no end byte", {0xD5}},
+        {"escape at the end without an end byte", {0xD5, 0x01, 0x02, 0xDA}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -73,6 +75,16 @@ TEST(DeviceFinderFrame, DecodeRejectsMalformedDatagrams) {
         EXPECT_FALSE(DeviceFinderFrame::Decode(c.datagram, body));
         EXPECT_TRUE(body.empty());
     }
+}
+
+// The datagram's end closes a frame that has no end byte; nothing past it is read.
+TEST(DeviceFinderFrame, TheDatagramsEndClosesAFrameWithoutItsEndByte) {
+    const std::vector<uint8_t> bytes{0xD5, 0x01, 0xDA, 0xDD, 0x02, 0x7F};
+    Bytes body;
+    ASSERT_TRUE(DeviceFinderFrame::Decode(std::span(bytes), body));
+    EXPECT_EQ(body, (Bytes{0x01, 0xDD, 0x02}));
+    ASSERT_TRUE(DeviceFinderFrame::Decode(std::span(bytes).first(2), body));
+    EXPECT_EQ(body, Bytes{});
 }
 
 TEST(DeviceFinderReply, DecodesEveryField) {
@@ -110,6 +122,24 @@ TEST(DeviceFinderReply, EndingAfterTheDescriptionMeansNoFrame) {
     body.push_back(4);
     ASSERT_TRUE(DecodeDeviceFinderReply(fakedevice::Frame(body), reply));
     EXPECT_EQ(reply.frameCount, 0);
+}
+
+TEST(DeviceFinderReply, AReplyWithoutItsEndByteIsAccepted) {
+    for (const bool frame : {false, true}) {
+        SCOPED_TRACE(frame ? "with a frame" : "without a frame");
+        FakeDeviceInfo info = SampleInfo();
+        if (frame) {
+            info.frame = std::make_pair(uint8_t{0}, uint8_t{3});
+        }
+        Bytes wire = fakedevice::ReplyDatagram(209, 1, info);
+        ASSERT_EQ(wire.back(), 0xDD);
+        wire.pop_back();
+        DeviceFinderReply reply;
+        ASSERT_TRUE(DecodeDeviceFinderReply(wire, reply));
+        EXPECT_EQ(reply.name, "QX North");
+        EXPECT_EQ(reply.description, "Rack 2");
+        EXPECT_EQ(reply.frameCount, frame ? 3 : 0);
+    }
 }
 
 TEST(DeviceFinderReply, AWrongChecksumIsAccepted) {

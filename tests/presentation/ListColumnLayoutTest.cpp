@@ -30,19 +30,41 @@ TEST(ListColumnLayout, SavedWidthsAndOrderComeBackAndMissingWidthsAreMarked) {
     EXPECT_EQ(two.order, (Ints{0, 1}));
 }
 
-TEST(ListColumnLayout, AColumnWithoutAWidthOfItsOwnIsSavedWithout) {
-    CProfileStore profile;
-    profile.Load("");
-    const ListColumnLayout saved{{ListColumnLayout::kNoWidth, 80, ListColumnLayout::kNoWidth},
-                                 {0, 1, 2}};
+// A column without a width of its own ends the saved widths: no width stands for it, and it
+// and the columns after it are fitted at the next open. 0xFFFF, which earlier versions saved
+// for it, still reads as none.
+TEST(ListColumnLayout, ASavedWidthNeverStandsForAColumnWithoutOne) {
+    const int none = ListColumnLayout::kNoWidth;
+    const struct {
+        Ints widths;
+        std::vector<uint8_t> bytes;
+        Ints loaded;
+    } cases[] = {
+        {{80, 90, none}, {0, 80, 0, 90}, {80, 90, none}},
+        {{80, none, 90}, {0, 80}, {80, none, none}},
+        {{none, 80, none}, {}, {none, none, none}},
+    };
+    for (const auto& c : cases) {
+        CProfileStore profile;
+        profile.Load("");
+        ASSERT_TRUE(SaveListColumnLayout(profile, "RequestListColumnWidths",
+                                         "RequestListColumnOrder", {c.widths, {2, 1, 0}}));
+        std::vector<uint8_t> bytes{1};
+        ASSERT_TRUE(profile.GetProfileBinary("Preferences", "RequestListColumnWidths", bytes));
+        EXPECT_EQ(bytes, c.bytes);
+        const ListColumnLayout loaded =
+            LoadListColumnLayout(profile, "RequestListColumnWidths", "RequestListColumnOrder", 3);
+        EXPECT_EQ(loaded.widths, c.loaded);
+        EXPECT_EQ(loaded.order, (Ints{2, 1, 0}));
+    }
+
+    CProfileStore earlier;
+    earlier.Load("");
     ASSERT_TRUE(
-        SaveListColumnLayout(profile, "RequestListColumnWidths", "RequestListColumnOrder", saved));
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(profile.GetProfileBinary("Preferences", "RequestListColumnWidths", bytes));
-    EXPECT_EQ(bytes, (std::vector<uint8_t>{0xFF, 0xFF, 0, 80, 0xFF, 0xFF}));
-    EXPECT_EQ(LoadListColumnLayout(profile, "RequestListColumnWidths", "RequestListColumnOrder", 3)
+        earlier.WriteProfileBinary("Preferences", "RequestListColumnWidths", {0xFF, 0xFF, 0, 80}));
+    EXPECT_EQ(LoadListColumnLayout(earlier, "RequestListColumnWidths", "RequestListColumnOrder", 2)
                   .widths,
-              saved.widths);
+              (Ints{none, 80}));
 }
 
 TEST(ListColumnLayout, ASavedOrderIsTakenOnlyAsFarAsItIsSound) {

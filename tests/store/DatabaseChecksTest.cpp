@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "platform/StringTable.h"
 
 namespace corvane::testing {
 namespace {
@@ -147,6 +148,39 @@ TEST_F(DatabaseChecksTest, TestResultsAreRecordedWithTheirHints) {
     store_->CopyTrunkTestResultsToDatabase(77, 0, "none", hint, log);
     EXPECT_EQ(hint, 0u);
     EXPECT_TRUE(ui.DatabaseErrors().empty());
+}
+
+TEST_F(DatabaseChecksTest, AResultWithAStringIdRecordsTheStringsText) {
+    CDiagLogSource log("TrunkTest", "Trunk Test log", 0);
+    uint32_t hint = 0;
+    store_->RecordTrunkTestResultId(2, 4, ids::kTestStarting, hint, log);
+    EXPECT_EQ(hint, 0x40u);
+    EXPECT_EQ(RawDb(DbPath()).One("SELECT TestResult || ',' || TestData FROM Trunks WHERE "
+                                  "TrunkIndex = 2"),
+              "Testing,Starting test...");
+}
+
+TEST_F(DatabaseChecksTest, TheTrunkSummaryIsClearedAsEveryOpeningClearsIt) {
+    const auto fill = [this] {
+        RawDb(DbPath()).Exec(
+            "INSERT INTO TrunkSummary (FromIntercomIndex, ToIntercomIndex, NumTrunks) VALUES "
+            "(1, 2, 3), (2, 1, 3)");
+    };
+    const auto rows = [this] { return RawDb(DbPath()).One("SELECT COUNT(*) FROM TrunkSummary"); };
+    fill();
+    EXPECT_TRUE(store_->ClearTrunkSummary());
+    EXPECT_EQ(rows(), "0");
+    store_->CloseDatabase();
+    fill();
+    store_ = OpenStore();
+    EXPECT_EQ(rows(), "0");
+
+    store_->Database().Execute("DROP TABLE TrunkSummary");
+    EXPECT_FALSE(store_->ClearTrunkSummary());
+    ASSERT_EQ(ui.DatabaseErrors().size(), 1u);
+    EXPECT_EQ(ui.DatabaseErrors()[0].rfind(
+                  "Error, reading initializing trunk summary\nDescription: %s|", 0),
+              0u);
 }
 
 TEST_F(DatabaseChecksTest, AlphaTextComesTrimmedFromAllNames) {

@@ -8,10 +8,13 @@
 #include <QWhatsThis>
 
 #include "platform/FileVersionInfo.h"
+#include "qtsupport/FixedSizeBox.h"
 #include "qtsupport/HelpRequests.h"
 #include "ui/AboutDlg.h"
 #include "ui/AppResources.h"
+#include "ui/ControllerVersionDialog.h"
 #include "ui/HelpDialog.h"
+#include "ui/XMessageBox.h"
 
 namespace corvane {
 namespace {
@@ -114,6 +117,34 @@ TEST(AboutDlg, ShowsTheCompiledInNameAndVersion) {
               QString::fromUtf8("Copyright \u00A9 2013 Qelvo"));
     EXPECT_EQ(about.LineText(CAboutDlg::kBuildDateLine), "Build Date: Jun 12 2013");
     EXPECT_EQ(about.TemplateId(), 150);
+}
+
+// The program's boxes keep their size and offer no minimise or maximise button.
+TEST(FixedSizeBoxes, KeepTheirSizeWithoutMinimiseOrMaximise) {
+    CAppResources resources;
+    ASSERT_TRUE(resources.Load(QApplication::palette()));
+    CAboutDlg about(resources, nullptr);
+    EXPECT_TRUE(testing::ShowsAsAFixedSizeBox(about));
+    CDlgQXVersion version(CDlgQXVersion::kTemplateId, nullptr);
+    EXPECT_TRUE(testing::ShowsAsAFixedSizeBox(version));
+    for (const unsigned style : {mb::kOk, mb::kYesNo}) {
+        XMessageBoxModel model("Compact the database?", "Corvane", style, {}, nullptr, "corvane");
+        CXMessageBoxDialog box(model, nullptr);
+        EXPECT_TRUE(testing::ShowsAsAFixedSizeBox(box)) << style;
+        EXPECT_GE(box.height(), 70) << style;
+        // The box without an escape answer keeps its close button greyed.
+        EXPECT_EQ((box.windowFlags() & Qt::WindowCloseButtonHint) != 0, style == mb::kOk);
+    }
+    // However small its font, a message box is 70 high at least.
+    const QFont font = QApplication::font();
+    QFont small = font;
+    small.setPixelSize(5);
+    QApplication::setFont(small);
+    XMessageBoxModel model("Done.", "Corvane", mb::kOk, {}, nullptr, "corvane");
+    CXMessageBoxDialog box(model, nullptr);
+    QApplication::setFont(font);
+    EXPECT_TRUE(testing::ShowsAsAFixedSizeBox(box));
+    EXPECT_GE(box.height(), 70);
 }
 
 }  // namespace

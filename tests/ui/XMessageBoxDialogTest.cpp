@@ -5,10 +5,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 #include "platform/ProfileStore.h"
@@ -28,6 +32,54 @@ XMessageBoxModel Model(unsigned style, int timeout = 0, CProfileStore* profile =
 void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(target, &press);
+}
+
+// The message wraps at half the screen's width plus 80, less the icon: a short question stays
+// on one line, a text broken by the caller keeps its own lines, and a long one fills the width.
+TEST(XMessageBoxDialog, TheMessageWrapsAtHalfTheScreenPlus80) {
+    const QString longText = QStringLiteral(
+        "The trunk test of trunk 1234 could not be completed because the maintenance "
+        "port of the instrument was taken out of service while the far end was "
+        "looped back; the trunk stays in maintenance mode until an operator "
+        "returns it to service or the next test finds the port in service again.");
+    struct Case {
+        const char* name;
+        QString text;
+        unsigned style;
+        int lines;  // 0: as many as the width gives
+    };
+    const Case cases[] = {
+        {"xmessagebox-delete-layout.png", "Are you sure you want to delete 'Studio / A'?",
+         mb::kYesNo | mb::kIconExclamation, 1},
+        {"xmessagebox-in-use-warning.png",
+         "Warning, trunk 12 is in use.  Do you want to procede\nwith the test which will cause "
+         "the assignments to be\nmoved to another trunk?",
+         mb::kOkCancel | mb::kIconExclamation | mb::kDefButton2, 3},
+        {"xmessagebox-long-message.png", longText, mb::kOk | mb::kIconInformation, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XMessageBoxModel model(c.text.toStdString(), "Corvane", c.style, {}, nullptr, "corvane");
+        CXMessageBoxDialog box(model, nullptr);
+        box.show();
+        QCoreApplication::processEvents();
+        const auto* message = box.findChild<QLabel*>("message");
+        ASSERT_NE(message, nullptr);
+        const int room = QGuiApplication::primaryScreen()->geometry().width() / 2 + 80 -
+                         box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize) - 16;
+        const QFontMetrics metrics = message->fontMetrics();
+        EXPECT_LE(message->width(), room);
+        if (c.lines > 0) {
+            EXPECT_EQ(
+                message->height(),
+                metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, c.text).height());
+            EXPECT_EQ(message->height() / metrics.lineSpacing(), c.lines);
+        } else {
+            EXPECT_GT(message->width(), room * 3 / 4);
+        }
+        QDir().mkpath(CORVANE_SCREENSHOT_DIR);
+        EXPECT_TRUE(box.grab().save(QString("%1/%2").arg(CORVANE_SCREENSHOT_DIR, c.name)));
+    }
 }
 
 TEST(XMessageBoxDialog, TheTimeOutPressesTheDefaultButton) {

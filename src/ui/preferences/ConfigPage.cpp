@@ -137,6 +137,9 @@ CConfigPage::CConfigPage(PrefContext& context, QWidget* parent)
     cgrid->addWidget(search_, 2, 2);
     cgrid->addWidget(partnerLabel_, 3, 0);
     cgrid->addWidget(partner_, 3, 1, 1, 2);
+    // The labels' column keeps its width and the rows' fields take the rest, whichever
+    // connection's rows show.
+    cgrid->setColumnStretch(1, 1);
     layout->addWidget(comms);
 
     auto* alpha = Control(new QGroupBox("Alpha Size", this), 1146);

@@ -11,6 +11,7 @@
 
 #include "presentation/HelpService.h"
 #include "settings/AppSettings.h"
+#include "ui/FixedSizeBox.h"
 #include "ui/VorlinDialog.h"
 #include "ui/preferences/AlarmSetupPage.h"
 #include "ui/preferences/ArchivePage.h"
@@ -61,6 +62,7 @@ CPrefSheet::CPrefSheet(PrefContext& context, QWidget* parent, const QString& cap
 
     AddPages();
     UpdateApplyButton();
+    MakeFixedSizeBox(*this);
 }
 
 CPrefSheet::~CPrefSheet() = default;
@@ -153,11 +155,19 @@ void CPrefSheet::OnTabChanged(int tab) {
     if (page == active_) {
         return;
     }
-    if (active_ != nullptr && tabs_->indexOf(active_) >= 0 && !active_->OnKillActive()) {
+    if (active_ != nullptr && tabs_->indexOf(active_) >= 0) {
+        // The page left stays in front while it checks its values, so that a refusal's box
+        // stands over it and not over the page asked for.
         switching_ = true;
         tabs_->setCurrentWidget(active_);
+        const bool left = active_->OnKillActive();
+        if (left) {
+            tabs_->setCurrentWidget(page);
+        }
         switching_ = false;
-        return;
+        if (!left) {
+            return;
+        }
     }
     active_ = page;
     page->Activate();

@@ -1,10 +1,12 @@
 #include "ui/views/AllTreeView.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStatusTipEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <functional>
@@ -43,6 +45,25 @@ constexpr int kLabelPadding = 8;
 const CDiagLogSource& TreeLog() {
     static const CDiagLogSource log("Navigation Tree", "Navigation Tree", 0);
     return log;
+}
+
+// Why a rename of the layout named old to the typed name changed nothing.
+std::string RenameRefusal(const std::string& old, const std::string& typed,
+                          const LayoutRenameResult& result) {
+    const std::string name = TrimLayoutName(typed);
+    std::string why;
+    if (result.outcome == LayoutRename::Failed) {
+        why = result.error;
+    } else if (result.problem == LayoutNameProblem::BadName) {
+        why =
+            "a layout's name holds no \"/\", \"\\\" or control character, does not begin "
+            "with \".\" and fits a file name";
+    } else if (result.problem == LayoutNameProblem::Clash) {
+        why = StrFormat("another layout has the name \"%s\"", name.c_str());
+    } else {
+        why = StrFormat("\"%s\" cannot name a layout", name.c_str());
+    }
+    return StrFormat("Layout \"%s\" not renamed: %s.", old.c_str(), why.c_str());
 }
 
 // Rows at least the tree's item height; the text of a label edit goes to the tree, never
@@ -493,12 +514,14 @@ void CAllTreeView::RenameSavedView(QTreeWidgetItem* item, const QString& typed) 
             context_.doc.UpdateAllViews(this, hint::kLayoutRenamed, {nullptr, parts.index});
             break;
         case LayoutRename::Refused:
-            TreeLog().Printf(1, "Layout %s not renamed: \"%s\" cannot name a layout", old.c_str(),
-                             typed.toUtf8().constData());
+        case LayoutRename::Failed: {
+            // The operator typed the name: the status bar says why it was not taken.
+            const std::string why = RenameRefusal(old, typed.toStdString(), result);
+            TreeLog().Printf(0, "%s", why.c_str());
+            QStatusTipEvent tip(QString::fromStdString(why));
+            QCoreApplication::sendEvent(this, &tip);
             break;
-        case LayoutRename::Failed:
-            TreeLog().Printf(0, "Layout %s not renamed: %s", old.c_str(), result.error.c_str());
-            break;
+        }
         case LayoutRename::Unchanged:
             break;
     }

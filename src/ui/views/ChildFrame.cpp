@@ -1,9 +1,12 @@
 #include "ui/views/ChildFrame.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QMenu>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -94,6 +97,15 @@ CChildFrame* CChildFrame::Of(const QWidget* widget) {
 }
 
 void CChildFrame::CreateClient() {
+    // Ctrl+F4 is the main frame's "Close Window", which keeps the last child window open.
+    if (QMenu* menu = systemMenu()) {
+        for (QAction* action : menu->actions()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4)) > 0) {
+                action->setShortcuts(keys);
+            }
+        }
+    }
     auto* client = new QWidget;
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -118,6 +130,9 @@ void CChildFrame::CreateClient() {
     for (int i = 0; i < 2; ++i) {
         auto* bar = new CVorlinStatusBar(cmd::kInfoBar1 + i, client);
         bar->setSizeGripEnabled(false);
+        // The room the main bar's size grip takes keeps the last pane clear of the edge.
+        bar->setContentsMargins(
+            0, 0, bar->style()->pixelMetric(QStyle::PM_SizeGripSize, nullptr, bar), 0);
         std::vector<int> ids = {0};
         for (int p = 0; p < kInfoPanesPerBar; ++p) {
             ids.push_back(kFirstInfoPane + i * kInfoPanesPerBar + p);

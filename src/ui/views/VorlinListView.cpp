@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <algorithm>
 #include <array>
 
 #include "document/VorlinDoc.h"
@@ -87,13 +88,17 @@ CVorlinListView::CVorlinListView(const ViewContext& context, ViewKind kind, QWid
                SLOT(resizeColumnToContents(int)));
     connect(header, &QHeaderView::sectionHandleDoubleClicked, this,
             &CVorlinListView::OnHandleDoubleClicked);
-    // Another top row: the rows a screen reader knows are others.
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { CListAccessible::Notify(*this, QAccessible::ObjectReorder, {}); });
+    // Another top row: the rows a screen reader knows are others, and a column that showed
+    // no text may show some now.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        CListAccessible::Notify(*this, QAccessible::ObjectReorder, {});
+        FitColumnsFittedToHeaderOnly();
+    });
     // A width the operator chose is the column's own, to be kept.
     connect(header, &QHeaderView::sectionResized, this, [this](int column) {
         if (!sizing_ && column >= 0 && column < static_cast<int>(fittedToHeaderOnly_.size())) {
             fittedToHeaderOnly_[column] = false;
+            ownWidths_[column] = true;
         }
     });
 
@@ -189,6 +194,8 @@ void CVorlinListView::OnUpdate(IViewHintReceiver*, ViewUpdateHint hint,
     if (!reaction.requery) {
         model_->RefreshRows();
     }
+    // New rows or values, or a column shown again, may show text where there was none.
+    FitColumnsFittedToHeaderOnly();
     viewport()->update();
     ReadTotals();
     emit InfoTextsChanged();
@@ -262,7 +269,6 @@ void CVorlinListView::RequeryKeepingSelection() {
         ReportDaoException(e, kErrorFormat);
     }
     model_->ResetRows();
-    FitColumnsFittedToHeaderOnly();
     verticalScrollBar()->setValue(scroll);
     if (keys.empty() && !focused) {
         return;
@@ -362,11 +368,13 @@ void CVorlinListView::LoadColumnLayout() {
     const QScopedValueRollback sizing(sizing_, true);
     hiddenWidths_.assign(columns, -1);
     fittedToHeaderOnly_.assign(columns, false);
+    ownWidths_.assign(columns, false);
     std::vector<int> unsaved;
     for (int c = 0; c < columns; ++c) {
         header->showSection(c);
         if (layout.widths[c] != ListColumnLayout::kNoWidth) {
             setColumnWidth(c, layout.widths[c]);
+            ownWidths_[c] = true;
         } else {
             unsaved.push_back(c);
             fittedToHeaderOnly_[c] = !RowsShowText(c);
@@ -421,14 +429,25 @@ void CVorlinListView::SaveColumnLayout() {
     if (columns == 0 || static_cast<int>(hiddenWidths_.size()) != columns) {
         return;
     }
+    // The widths end before the first column never fitted to text, which the next list fits
+    // again; a later column with a width of its own (the operator's, or one loaded) takes them
+    // on as far as it, each column at the width it shows.
+    const auto notFitted = std::find(fittedToHeaderOnly_.begin(), fittedToHeaderOnly_.end(), true);
+    int end = static_cast<int>(notFitted - fittedToHeaderOnly_.begin());
+    for (int c = columns - 1; c > end; --c) {
+        if (ownWidths_[c]) {
+            end = c + 1;
+            break;
+        }
+    }
     ListColumnLayout layout;
     std::vector<bool> hidden(columns);
     std::vector<int> shown;
     for (int c = 0; c < columns; ++c) {
         hidden[c] = IsColumnHidden(c);
-        layout.widths.push_back(fittedToHeaderOnly_[c] ? ListColumnLayout::kNoWidth
-                                : hidden[c]            ? hiddenWidths_[c]
-                                                       : columnWidth(c));
+        if (c < end) {
+            layout.widths.push_back(hidden[c] ? hiddenWidths_[c] : columnWidth(c));
+        }
     }
     const QHeaderView* header = horizontalHeader();
     for (int v = 0; v < columns; ++v) {
@@ -511,7 +530,17 @@ void CVorlinListView::OnContextMenu(const QPoint& globalPos, bool doubleClick) {
 }
 
 void CVorlinListView::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        OpenContextMenuAtCurrentRow();
+        return;
+    }
     OnContextMenu(event->globalPos(), false);
+}
+
+void CVorlinListView::OpenContextMenuAtCurrentRow() {
+    const QRect cell = visualRect(currentIndex());
+    const QPoint at = cell.isValid() ? QPoint(cell.left(), cell.bottom()) : QPoint(0, 0);
+    OnContextMenu(viewport()->mapToGlobal(at), false);
 }
 
 void CVorlinListView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -550,6 +579,11 @@ void CVorlinListView::selectionChanged(const QItemSelection& selected,
 }
 
 void CVorlinListView::keyPressEvent(QKeyEvent* event) {
+    // Shift+F10 is the Menu key of keyboards without one.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        OpenContextMenuAtCurrentRow();
+        return;
+    }
     if (event->key() == Qt::Key_F1) {
         if (event->modifiers() & Qt::ShiftModifier) {
             const QRect cell = visualRect(currentIndex());

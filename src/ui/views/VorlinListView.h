@@ -146,12 +146,14 @@ private:
     // Fits columns to their header and the rows the list reads first, plus the extra room,
     // without the room of the sort arrow.
     void FitColumns(const std::vector<int>& columns);
-    // The columns fitted to their header alone are fitted again once the rows a fit measures
-    // show text in them.
+    // The columns fitted to their header alone are fitted again once the rows on screen show
+    // text in them: after a requery, a repaint of new values or a scroll.
     void FitColumnsFittedToHeaderOnly();
     // Whether any row on screen shows text in the column.
     bool RowsShowText(int column) const;
     void ApplySort(const CVorlinSortData& sort);
+    // The Menu key and Shift+F10: the menu below the current row's first cell.
+    void OpenContextMenuAtCurrentRow();
     int HelpHitAt(const QPoint& viewportPos) const;
 
     const ViewKind kind_;
@@ -164,8 +166,10 @@ private:
     std::vector<int> hiddenWidths_;  // -1 while the column is shown
     // Columns without a saved width fitted while no row they were fitted to showed text in
     // them (the list had none, or their cells were empty), and not sized by the operator
-    // since: their widths are never saved.
+    // since.
     std::vector<bool> fittedToHeaderOnly_;
+    // Columns whose width was loaded from the profile or set by the operator.
+    std::vector<bool> ownWidths_;
     bool sizing_ = false;  // the view itself sets a width
     std::vector<int> savedOrder_;
     int sortColumn_ = -1;

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <QWhatsThis>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "log/DiagLogFile.h"
 #include "log/DiagLogSource.h"
 #include "platform/ProfileStore.h"
+#include "qtsupport/FixedSizeBox.h"
 #include "qtsupport/HelpRequests.h"
 #include "settings/AppSettings.h"
 #include "ui/LogSettingsDialog.h"
@@ -114,6 +116,72 @@ TEST(PrefSheet, OutOfRangeInputIsRefusedWithTheSystemsMessage) {
     sheet.accept();
     EXPECT_EQ(f.profile.GetProfileInt("Settings\\Request Archive", "RequestArchiveTaskPeriod", 0),
               60);
+}
+
+// Leaving a page with a value out of range: the page stays in front while its box is shown,
+// and the tab asked for never shows behind it.
+TEST(PrefSheet, ARefusedPageStaysInFrontWhileItsBoxIsShown) {
+    SheetFixture f;
+    CPrefSheet sheet(f.context, nullptr);
+    sheet.show();
+    ASSERT_TRUE(sheet.SetActivePage(prefpage::kRequestArchives));
+    QCoreApplication::processEvents();
+    auto* page = static_cast<CArchivePage*>(sheet.Page(prefpage::kRequestArchives));
+    CVorlinPage* other = sheet.Page(prefpage::kAlarmSetup);
+    Type(page->TaskPeriodEdit(), "0");
+    bool inFront = false;
+    bool otherHidden = false;
+    f.ui.whileShown = [&](size_t) {
+        inFront = sheet.Tabs()->currentWidget() == page && page->isVisible();
+        otherHidden = !other->isVisible();
+        // What the box stands over.
+        EXPECT_TRUE(sheet.grab().save(
+            QString("%1/pref-archive-refused-under-its-box.png").arg(CORVANE_SCREENSHOT_DIR)));
+    };
+    QTabBar* tabs = sheet.Tabs()->tabBar();
+    const int tab = sheet.Tabs()->indexOf(other);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+    ASSERT_EQ(f.ui.Boxes().size(), 1u);
+    EXPECT_TRUE(inFront);
+    EXPECT_TRUE(otherHidden);
+    EXPECT_EQ(sheet.ActivePage(), page);
+    EXPECT_EQ(sheet.Tabs()->currentWidget(), page);
+
+    f.ui.whileShown = nullptr;
+    Type(page->TaskPeriodEdit(), "5");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+    EXPECT_EQ(sheet.ActivePage(), other);
+    EXPECT_EQ(sheet.Tabs()->currentWidget(), other);
+}
+
+// Serial and network connections show other rows under "Connection:", which stays where it is.
+TEST(ConfigPage, TheConnectionListKeepsItsPlaceForEitherConnection) {
+    SheetFixture f;
+    CPrefSheet sheet(f.context, nullptr);
+    sheet.show();
+    ASSERT_TRUE(sheet.SetActivePage(prefpage::kConfiguration));
+    QCoreApplication::processEvents();
+    QComboBox* connection = sheet.ConfigPage()->ConnectionList();
+    std::vector<QRect> places;
+    for (const int type : {0, 1, 0}) {
+        connection->setCurrentIndex(type);
+        const QString name = QString("%1/pref-configuration-%2.png")
+                                 .arg(CORVANE_SCREENSHOT_DIR, type == 0 ? "serial" : "network");
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(sheet.grab().save(name));
+        places.push_back(QRect(connection->mapTo(&sheet, QPoint(0, 0)), connection->size()));
+    }
+    EXPECT_EQ(places[1], places[0]);
+    EXPECT_EQ(places[2], places[0]);
+}
+
+TEST(PrefSheet, IsAFixedSizeBoxAsTheLogSettingsAre) {
+    SheetFixture f("Tonexa");
+    CPrefSheet sheet(f.context, nullptr);
+    EXPECT_TRUE(testing::ShowsAsAFixedSizeBox(sheet));
+    CDiagLogFile file;
+    CDlgDiagLog log(file, nullptr);
+    EXPECT_TRUE(testing::ShowsAsAFixedSizeBox(log));
 }
 
 TEST(PrefSheet, TestParametersFollowTheUnappliedAnalyzer) {

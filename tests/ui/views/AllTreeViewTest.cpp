@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSplitter>
+#include <QStatusBar>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "ViewsRig.h"
 #include "document/VorlinDoc.h"
+#include "fakes/LogCapture.h"
 #include "graphics/GraphicLayouts.h"
 #include "graphics/LayoutFile.h"
 #include "platform/ProfileStore.h"
@@ -295,6 +297,37 @@ TEST(AllTreeView, ARightClickOpensTheItemsViewInANewFrame) {
     EXPECT_EQ(tree->HelpHitAt(far), kTreeHelpContext);
     EXPECT_EQ(tree->HelpHitAt(tree->visualItemRect(selected).topLeft() + QPoint(10, 6)),
               TreeItemHelpId(MakeViewId(ViewKind::Requests, kViewIdAll, kViewIdAll)));
+}
+
+// A refused or failed rename tells the operator why in the status bar, and the diagnostic log
+// keeps it at the source's own level.
+TEST(AllTreeView, ARenameNotTakenSaysWhy) {
+    testing::LogCapture log("Navigation Tree", 0);
+    ViewsRig rig;
+    SaveLayoutFiles(rig, {{"east", "e"}, {"west", "w"}});
+    CChildFrame* frame = rig.OpenFrame(ViewKind::Requests);
+    QStatusBar* bar = rig.window.statusBar();
+    CAllTreeView* tree = TreeOf(frame);
+    QTreeWidgetItem* east = Item(tree, ViewKind::GraphicalUsage, 1);
+    ASSERT_NE(east, nullptr);
+    fs::create_directory(fs::path(rig.layouts.Directory()) / "north.vlv");
+    const std::pair<const char*, std::string> cases[] = {
+        {"a/b",
+         "Layout \"east\" not renamed: a layout's name holds no \"/\", \"\\\" or control "
+         "character, does not begin with \".\" and fits a file name."},
+        {"Default", "Layout \"east\" not renamed: another layout has the name \"Default\"."},
+        {" WEST ", "Layout \"east\" not renamed: another layout has the name \"WEST\"."},
+        {"north", "Layout \"east\" not renamed: cannot rename"},
+    };
+    for (const auto& [typed, why] : cases) {
+        SCOPED_TRACE(typed);
+        bar->clearMessage();
+        tree->RenameSavedView(east, typed);
+        EXPECT_EQ(rig.layouts.Name(1), "east");
+        EXPECT_EQ(bar->currentMessage().left(static_cast<qsizetype>(why.size())).toStdString(),
+                  why);
+        EXPECT_NE(log.Text().find(why), std::string::npos);
+    }
 }
 
 class AllTreeViewLayouts : public ::testing::Test {

@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QScreen>
 
+#include "TrunkViews.h"
 #include "ViewsRig.h"
 #include "ui/VorlinDialog.h"
+#include "ui/VorlinStatusBar.h"
 #include "ui/views/VorlinFormView.h"
 #include "ui/views/VorlinListView.h"
 
@@ -77,6 +81,34 @@ TEST(ChildFrame, TheBarStateKeepsTheScreensWidthAndHeight) {
     const std::string summary = "Preferences\\ToolBars\\View2\\-Summary";
     EXPECT_EQ(profile.GetProfileInt(summary, "ScreenCX", -1), screen.width());
     EXPECT_EQ(profile.GetProfileInt(summary, "ScreenCY", -1), screen.height());
+}
+
+// The info bars' last panes end clear of the window's edge, their frames whole, as the main
+// status bar's end clear of its size grip.
+TEST(ChildFrame, TheInfoBarsLastPanesEndClearOfTheEdge) {
+    ViewsRig rig(testing::BuildFakeNetwork(40, 400));
+    testing::SetAnalyzer(rig, "Tonexa");
+    CChildFrame* frame = rig.OpenFrame(ViewKind::Trunks);
+    frame->showMaximized();
+    for (int bar = 0; bar < 2; ++bar) {
+        if (frame->InfoBar(bar).isHidden()) {
+            ASSERT_TRUE(frame->RouteCommand(cmd::kInfoBar1 + bar));
+        }
+    }
+    QCoreApplication::processEvents();
+    for (int bar = 0; bar < 2; ++bar) {
+        const CVorlinStatusBar& info = frame->InfoBar(bar);
+        ASSERT_TRUE(info.isVisible());
+        const QRect last = info.Pane(info.PaneCount() - 1)->geometry();
+        EXPECT_LE(last.right(), info.width() - 1 - 4) << bar;
+        EXPECT_GE(last.width(), info.TextWidth(info.PaneText(info.PaneCount() - 1))) << bar;
+    }
+    rig.Screenshot("info-bars.png");
+    const QImage whole = frame->grab().toImage();
+    const QRect corner(whole.width() - 200, whole.height() - 60, 200, 60);
+    EXPECT_TRUE(whole.copy(corner)
+                    .scaled(corner.size() * 3)
+                    .save(QString("%1/info-bars-last-panes.png").arg(CORVANE_SCREENSHOT_DIR)));
 }
 
 }  // namespace

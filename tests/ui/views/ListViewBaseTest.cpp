@@ -220,10 +220,12 @@ TEST(ListViewBase, ColumnsFittedWhileTheyShowNoTextFitTheFirstRowsWithTextAndAre
                 << "column " << c << " row " << row << ": " << text.toStdString();
         }
     }
+    // The saved widths end before the first column that never showed text.
     std::vector<int> widths;
     for (int c = 0; c < 14; ++c) {
-        widths.push_back(c == 0 || showsText[c] ? list->columnWidth(c)
-                                                : ListColumnLayout::kNoWidth);
+        const bool fitted = (c == 0 || showsText[c]) &&
+                            (widths.empty() || widths.back() != ListColumnLayout::kNoWidth);
+        widths.push_back(fitted ? list->columnWidth(c) : ListColumnLayout::kNoWidth);
     }
     frame->SetViewKind(ViewKind::None, nullptr);
     EXPECT_EQ(saved(), widths);

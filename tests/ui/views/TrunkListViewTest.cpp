@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <map>
 
@@ -280,6 +281,57 @@ TEST(TrunkListView, ColumnWidthsAndOrderComeBackInTheNextFrame) {
     EXPECT_EQ(next->horizontalHeader()->visualIndex(0), 1);
     // The test columns are still hidden, and come back at their widths.
     EXPECT_TRUE(next->IsColumnHidden(9));
+}
+
+// Test results arrive on a tick that only repaints the list: "Test Information", fitted to its
+// header while no trunk had one, fits its first text then. A width never fitted is not saved.
+TEST(TrunkListView, AColumnThatShowedNoTextFitsItsFirstTextOnATick) {
+    ViewsRig rig;
+    SetAnalyzer(rig, "Tonexa");
+    CChildFrame* frame = rig.OpenFrame(ViewKind::Trunks);
+    CTrunkListView* list = TrunkList(frame);
+    ASSERT_NE(list, nullptr);
+    constexpr int kInformation = 11;
+    constexpr int kTime = 10;
+    ASSERT_EQ(list->Model().CellText(0, kInformation), "");
+    const int headerWide = list->columnWidth(kInformation);
+
+    const std::string text = "Loss=1.5, AllowedLoss=6.0, RxLevel=-1.5, RxFreq=1004, TxLevel=0.0";
+    const int trunk = std::stoi(list->Model().CellText(0, 0));
+    uint32_t hint = 0;
+    rig.doc->Database()->CopyTrunkTestResultsToDatabase(trunk, 0, text, hint,
+                                                        rig.doc->TrunkTestLog());
+    ASSERT_EQ(hint, hint::kTrunksEdited);
+    rig.doc->UpdateAllViews(hint);
+    ASSERT_EQ(list->Model().CellText(0, kInformation), text);
+    EXPECT_GE(list->columnWidth(kInformation),
+              list->fontMetrics().horizontalAdvance(QString::fromStdString(text)));
+    EXPECT_GT(list->columnWidth(kInformation), headerWide);
+    list->scrollTo(list->Model().index(0, kInformation));
+    rig.Screenshot("trunk-list-test-information-fitted.png");
+
+    EXPECT_GE(list->columnWidth(kTime),
+              list->fontMetrics().horizontalAdvance(
+                  QString::fromStdString(list->Model().CellText(0, kTime))));
+
+    // No width stands for a column never fitted (the end alphas, empty in this network): the
+    // widths saved go as far as the last the operator set, each as it shows.
+    constexpr int kCascadable = 12;
+    list->horizontalHeader()->resizeSection(kCascadable, 93);
+    const int informationWidth = list->columnWidth(kInformation);
+    frame->SetViewKind(ViewKind::None, nullptr);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(
+        rig.supervision.profile.GetProfileBinary("Preferences", "TrunkListColumnWidths", bytes));
+    ASSERT_EQ(bytes.size(), 2u * (kCascadable + 1));
+    const auto saved = [&bytes](int column) {
+        return bytes[2 * column] << 8 | bytes[2 * column + 1];
+    };
+    for (int c = 0; c <= kCascadable; ++c) {
+        EXPECT_NE(saved(c), 0xFFFF) << c;
+    }
+    EXPECT_EQ(saved(kInformation), informationWidth);
+    EXPECT_EQ(saved(kCascadable), 93);
 }
 
 TEST(TrunkListView, AFilterChangeInOneFrameLeavesTheOtherFrameAlone) {
