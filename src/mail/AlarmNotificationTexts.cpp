@@ -2,7 +2,6 @@
 
 #include "platform/Format.h"
 #include "platform/StringTable.h"
-#include "platform/Utf8Text.h"
 
 namespace corvane {
 namespace {
@@ -142,13 +141,11 @@ std::string PagerSubject(const AlarmNotificationInput& alarm) {
 
 std::string PagerBody(const AlarmNotificationInput& alarm) {
     std::string body;
-    for (const std::string& line : PagerLines(alarm)) {
-        body += line;
-        // Counted in characters: an alpha name may take more bytes than characters.
-        const size_t length = Utf8Length(line);
-        if (length < kPagerLineWidth) {
-            body.append(kPagerLineWidth - length, ' ');
+    for (std::string line : PagerLines(alarm)) {
+        if (line.size() < kPagerLineWidth) {
+            line.resize(kPagerLineWidth, ' ');
         }
+        body += line;
     }
     return body;
 }

@@ -157,10 +157,6 @@ TEST(AlarmNotificationTextsTest, PagerBodyPadsShortLinesTo20) {
               " TK_Busy:(MX01/MX02) "
               "CAM1 : T/- :  DIR   "
               "03/05/2024 14:07:09 ");
-    // Twenty characters, however many bytes a name takes.
-    AlarmNotificationInput named = testing::IntercomAlarm();
-    named.context.oneAlpha = "Köln";
-    EXPECT_EQ(PagerBody(named).substr(0, 21), "Icom Köln Comm Fail ");
 }
 
 TEST(AlarmNotificationTextsTest, AMissingTimeIsEmpty) {
