@@ -14,6 +14,7 @@
 #include "link/MatrixMessages.h"
 #include "link/QueuedRequestMessages.h"
 #include "link/TrunkMessages.h"
+#include "platform/AnsiCodePage.h"
 
 namespace corvane {
 namespace {
@@ -22,6 +23,14 @@ void Check(bool holds) {
     if (!holds) {
         std::abort();
     }
+}
+
+// A text of the controller: UTF-8 of characters its code page holds, so that it goes back to
+// the same bytes, at most the field's size of them.
+bool IsControllerText(const std::string& text, size_t field) {
+    const std::string bytes = Utf8ToAnsi(text);
+    return bytes.size() <= field && AnsiToUtf8(bytes) == text &&
+           bytes.find('\0') == std::string::npos;
 }
 
 // Takes every call and checks the numbers the decoders hand over.
@@ -44,8 +53,8 @@ public:
     bool SetIntercomIPAddress1(int, std::string text, bool) override { return Dotted(text); }
     bool SetIntercomIPAddress2(int, std::string text, bool) override { return Dotted(text); }
     bool AddAlpha(int, int type, int number, std::string text, int op, bool) override {
-        Check(type >= 0 && type <= 8 && number >= 0 && number <= 0xFFFF && text.size() <= 8 &&
-              op >= 0 && op <= 2);
+        Check(type >= 0 && type <= 8 && number >= 0 && number <= 0xFFFF &&
+              IsControllerText(text, 8) && op >= 0 && op <= 2);
         return true;
     }
     bool SetTrunkOutOfService(int, int value, bool) override {
@@ -165,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case 8:
             DecodeHelloReply(p);
-            DecodeQxVersionReply(p);
+            Check(IsControllerText(DecodeQxVersionReply(p), p.size()));
             DecodeCapabilitiesReply(p);
             DecodeDateAndTimeReply(p);
             break;

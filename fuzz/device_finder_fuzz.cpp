@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "link/DeviceFinderFrame.h"
+#include "platform/Utf8Text.h"
 
 using corvane::DeviceFinderFrame;
 using corvane::DeviceFinderReply;
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!framed || (reply.command != 222 && reply.command != 209) ||
         reply.sourceAddress != 0x7F000001 || reply.deviceType < 0 || reply.deviceType > 255 ||
-        reply.name.size() > 2 * 255 || reply.description.size() > 2 * 255 ||
+        corvane::Utf8Length(reply.name) > 255 || corvane::Utf8Length(reply.description) > 255 ||
         reply.frameIndex > 255 || reply.frameCount > 255) {
         std::abort();
     }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/Utf8Text.h"
 #include "store/AlarmContext.h"
 #include "store/DaoValue.h"
 
@@ -22,12 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string cut = text;
     const int width = size > 0 ? data[0] % 64 : 0;
     corvane::CutToWidth(cut, width);
-    if (cut.size() > text.size() || text.compare(0, cut.size(), cut) != 0) {
+    if (cut.size() > text.size() || text.compare(0, cut.size(), cut) != 0 ||
+        (cut != text && corvane::Utf8Length(cut) != static_cast<size_t>(width))) {
         std::abort();
     }
     std::string a1, a2, a3, flags, a4;
     if (corvane::ParseContextFiveFields(text, a1, a2, a3, flags, a4) &&
-        (flags.size() != 3 || a1.size() != a4.size())) {
+        (corvane::Utf8Length(flags) != 3 || corvane::Utf8Length(a1) != corvane::Utf8Length(a4))) {
         std::abort();
     }
     corvane::ParseContextTwoAlphas(text, a1, a2);

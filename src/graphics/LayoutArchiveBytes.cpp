@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "graphics/AnsiCodePage.h"
+#include "platform/AnsiCodePage.h"
 #include "platform/Format.h"
 
 namespace corvane {

@@ -72,12 +72,11 @@ Decoded<AlphaPage> DecodeAlphasReply(const AlphaPageQuery& q, ReplyBytes payload
         if (!listKind && number != q.matrix) {
             continue;
         }
-        const uint8_t* bytes = payload.data() + 2 + static_cast<size_t>(i) * size;
-        const size_t length = std::find(bytes, bytes + size, 0) - bytes;
+        const ReplyBytes field = payload.subspan(2 + static_cast<size_t>(i) * size, size);
         AlphaEntry entry;
         entry.number = number;
-        entry.text.assign(reinterpret_cast<const char*>(bytes), length);
-        entry.operation = bytes[0] == 0 ? alphaop::kDelete : alphaop::kStore;
+        entry.text = TextOfField(field);
+        entry.operation = field[0] == 0 ? alphaop::kDelete : alphaop::kStore;
         page.entries.push_back(std::move(entry));
     }
     page.nextStart =

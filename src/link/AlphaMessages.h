@@ -42,7 +42,7 @@ QuillexRequest RequestAlphasRequest(const AlphaPageQuery& query);
 
 struct AlphaEntry {
     int number = 0;
-    std::string text;   // up to the first zero byte
+    std::string text;   // up to the first zero byte, in UTF-8
     int operation = 0;  // alphaop:: store, or delete when the first byte is 0
 };
 

@@ -64,14 +64,7 @@ int AlphasPerPage(int alphaSize) {
 }
 
 std::string DecodeQxVersionReply(ReplyBytes payload) {
-    std::string text;
-    for (const uint8_t b : payload) {
-        if (b == 0) {
-            break;
-        }
-        text.push_back(static_cast<char>(b));
-    }
-    return text;
+    return TextOfField(payload);
 }
 
 Decoded<Capabilities> DecodeCapabilitiesReply(ReplyBytes payload) {

@@ -42,7 +42,7 @@ int AlphaSizeCode(bool fromSetting, int alphaSize);
 // 128, 85 or 64.
 int AlphasPerPage(int alphaSize);
 
-// Any payload is the version text (up to a zero byte).
+// Any payload is the version text (up to a zero byte), in UTF-8.
 std::string DecodeQxVersionReply(ReplyBytes payload);
 
 struct Capabilities {

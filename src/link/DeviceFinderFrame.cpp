@@ -1,6 +1,7 @@
 #include "link/DeviceFinderFrame.h"
 
 #include "link/NetworkFrame.h"
+#include "link/ReplyDecode.h"
 
 namespace corvane {
 
@@ -9,25 +10,6 @@ namespace {
 constexpr uint8_t kStart = QuillexNetworkFrame::kStart;
 constexpr uint8_t kEscape = QuillexNetworkFrame::kEscape;
 constexpr uint8_t kEnd = QuillexNetworkFrame::kEnd;
-
-// Device names come as single-byte characters; kept as UTF-8, up to the first NUL the
-// device may pad with.
-std::string TextFromLatin1(std::span<const uint8_t> bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    for (const uint8_t b : bytes) {
-        if (b == 0) {
-            break;
-        }
-        if (b < 0x80) {
-            text.push_back(static_cast<char>(b));
-        } else {
-            text.push_back(static_cast<char>(0xC0 | (b >> 6)));
-            text.push_back(static_cast<char>(0x80 | (b & 0x3F)));
-        }
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -113,7 +95,7 @@ bool ParseDeviceFinderPayload(std::span<const uint8_t> payload, DeviceFinderRepl
         if (length > payload.size() - at) {
             return false;
         }
-        out = TextFromLatin1(payload.subspan(at, length));
+        out = TextOfField(payload.subspan(at, length));
         at += length;
         return true;
     };

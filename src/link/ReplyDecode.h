@@ -1,10 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
+
+#include "platform/AnsiCodePage.h"
 
 namespace corvane {
 
@@ -36,6 +39,14 @@ private:
 // "<reply name>: Incorrect response length".
 inline std::string LengthFailure(const char* replyName) {
     return std::string(replyName) + ": Incorrect response length";
+}
+
+// A text of the controller, in its 8-bit code page and padded with zero bytes: the bytes up
+// to the first zero, in UTF-8. As many characters as the field has bytes.
+inline std::string TextOfField(ReplyBytes field) {
+    const auto end = std::find(field.begin(), field.end(), 0);
+    return AnsiToUtf8(
+        {reinterpret_cast<const char*>(field.data()), static_cast<size_t>(end - field.begin())});
 }
 
 inline unsigned WordAt(ReplyBytes bytes, size_t at) {

@@ -3,8 +3,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 
 #include "log/DiagLogFile.h"
+#include "log/LogLineText.h"
 #include "platform/ProfileStore.h"
 
 namespace corvane {
@@ -204,13 +206,16 @@ void CDiagLogSource::Printf(int level, const char* format, ...) const {
     if (!IsOn(level)) {
         return;
     }
+    // Twice the line, so that the cut at the line's end falls on whole characters.
+    char text[2 * CDiagLogFile::kLineBuffer];
     va_list args;
     va_start(args, format);
-    DiagLogFile().WriteLine(name_, [&](char* out, size_t room) -> size_t {
-        const int n = std::vsnprintf(out, room, format, args);
-        return n < 0 ? 0 : std::min(static_cast<size_t>(n), room - 1);
-    });
+    const int n = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    const std::string_view message(text,
+                                   n < 0 ? 0 : std::min(static_cast<size_t>(n), sizeof text - 1));
+    DiagLogFile().WriteLine(
+        name_, [&](char* out, size_t room) -> size_t { return CopyAsLogLine(message, out, room); });
 }
 
 void CDiagLogSource::DumpAs(bool text, int level, const char* label, const void* bytes,

@@ -33,6 +33,7 @@ public:
 
     bool IsOn(int level) const { return Level() >= level && !name_.empty(); }
 
+    // One line, whatever the texts it quotes hold: their control characters are escaped.
     void Printf(int level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
     void Dump(int level, const char* label, const void* bytes, size_t count) const;
     void DumpText(int level, const char* label, const void* bytes, size_t count) const;

@@ -1,6 +1,6 @@
 #include "store/AlarmContext.h"
 
-#include "platform/Format.h"
+#include "platform/Utf8Text.h"
 
 namespace corvane {
 namespace {
@@ -9,9 +9,12 @@ int AlphaWidth(int alphaSize) {
     return alphaSize == 6 || alphaSize == 8 ? alphaSize : 4;
 }
 
-// The same as formatting with "%W.Ws".
+// As "%W.Ws" formats it, counting characters: the alpha names are UTF-8.
 std::string Field(const std::string& text, int width) {
-    return StrFormat("%*.*s", width, width, text.c_str());
+    const size_t w = static_cast<size_t>(width);
+    std::string field = text.substr(0, Utf8PrefixBytes(text, w));
+    field.insert(0, w - Utf8Length(field), ' ');
+    return field;
 }
 
 // Width from the length: at least 8 * 4 + 3 (or its 2- and 1-alpha forms) gives 8, and so on.
@@ -57,34 +60,34 @@ std::string FormatContextFiveFields(int alphaSize, const std::string& alpha1,
 
 bool ParseContextFiveFields(const std::string& context, std::string& alpha1, std::string& alpha2,
                             std::string& alpha3, std::string& flags, std::string& alpha4) {
-    const size_t w = WidthFromLength(context.size(), 4, 3);
+    const size_t w = WidthFromLength(Utf8Length(context), 4, 3);
     if (w == 0) {
         return false;
     }
-    alpha1 = context.substr(0, w);
-    alpha2 = context.substr(w, w);
-    alpha3 = context.substr(2 * w, w);
-    flags = context.substr(3 * w, 3);
-    alpha4 = context.substr(3 * w + 3, w);
+    alpha1 = Utf8Substr(context, 0, w);
+    alpha2 = Utf8Substr(context, w, w);
+    alpha3 = Utf8Substr(context, 2 * w, w);
+    flags = Utf8Substr(context, 3 * w, 3);
+    alpha4 = Utf8Substr(context, 3 * w + 3, w);
     return true;
 }
 
 bool ParseContextTwoAlphas(const std::string& context, std::string& alpha1, std::string& alpha2) {
-    const size_t w = WidthFromLength(context.size(), 2, 0);
+    const size_t w = WidthFromLength(Utf8Length(context), 2, 0);
     if (w == 0) {
         return false;
     }
-    alpha1 = context.substr(0, w);
-    alpha2 = context.substr(w, w);
+    alpha1 = Utf8Substr(context, 0, w);
+    alpha2 = Utf8Substr(context, w, w);
     return true;
 }
 
 bool ParseContextOneAlpha(const std::string& context, std::string& alpha) {
-    const size_t w = WidthFromLength(context.size(), 1, 0);
+    const size_t w = WidthFromLength(Utf8Length(context), 1, 0);
     if (w == 0) {
         return false;
     }
-    const std::string field = context.substr(0, w);
+    const std::string field = Utf8Substr(context, 0, w);
     const size_t first = field.find_first_not_of(' ');
     alpha = first == std::string::npos
                 ? std::string()

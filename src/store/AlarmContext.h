@@ -5,7 +5,8 @@
 namespace corvane {
 
 // The Context text of an alarm: fixed-width alpha fields naming the devices involved.
-// alphaSize is the "AlphaSize" setting: 6 and 8 give those widths, anything else 4.
+// alphaSize is the "AlphaSize" setting: 6 and 8 give those widths, anything else 4. Widths
+// and lengths count characters, never bytes, since the names are UTF-8.
 
 // "%4.4s", "%6.6s" or "%8.8s": an alpha cut to the width and right-aligned in it.
 std::string GetAlphaFormat(int alphaSize);

@@ -1,6 +1,11 @@
 #include <cstddef>
+#include <deque>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "model/VorlinModel.h"
 #include "store/DaoException.h"
@@ -13,6 +18,13 @@ namespace {
 
 constexpr int kNotifyNone = 0, kNotifyPending = 1, kNotifyCancelled = 2, kNotifySuppressed = 4,
               kNotifySkipped = 7;
+
+// An alarm as a resolve finds it: device type, device index, category.
+using AlarmKey = std::tuple<int, int, int>;
+
+AlarmKey KeyOf(const CAlarm& a) {
+    return {a.deviceType, a.deviceIndex, a.category};
+}
 
 template <typename Table>
 const std::string& NameOf(const Table& table, int index) {
@@ -54,6 +66,24 @@ void CModelWriteBack::WriteAlarmQueue(ViewUpdateHint& hint) {
         model_.MarkDirty(ModelCollection::Alarms);
     };
     size_t done = 0;
+    // Resolves that wait for a notification of their alarm, and every operation of the same
+    // alarm behind them: they stay queued, in order, for the next passes.
+    std::set<AlarmKey> holding;
+    std::vector<size_t> held;
+    // Drops what the pass handled up to first, keeping what waits.
+    auto handledUpTo = [&](size_t first) {
+        std::deque<CAlarm> left;
+        for (const size_t i : held) {
+            left.push_back(std::move(queue[i]));
+        }
+        left.insert(left.end(),
+                    std::make_move_iterator(queue.begin() + static_cast<std::ptrdiff_t>(first)),
+                    std::make_move_iterator(queue.end()));
+        queue.swap(left);
+        if (!queue.empty()) {
+            model_.MarkDirty(ModelCollection::Alarms);
+        }
+    };
     // Queued once the row is in the file, for a later pass.
     auto acknowledgeLater = [this](int alarmId, WallTime time) {
         ledger_.Later([this, alarmId, time] { model_.AcknowledgeAlarm(alarmId, time); });
@@ -110,15 +140,17 @@ void CModelWriteBack::WriteAlarmQueue(ViewUpdateHint& hint) {
                     rs.Update();
                     hint |= hint::kAlarmsEdited;
                 }
+            } else if (holding.contains(KeyOf(a))) {
+                held.push_back(done);  // stays behind the resolve of its alarm that waits
             } else if (a.resolved == alarmresolve::kRaise) {
                 addRow(a, alarmresolve::kRaise);
             } else {
                 const std::string& deviceType = NameOf(names.deviceTypes, a.deviceType);
                 const std::string& category = NameOf(names.alarmCategories, a.category);
                 bool matched = false;
-                bool notified = false;
-                rs.MoveLast();
-                for (; !rs.IsBOF(); rs.MovePrev()) {
+                bool due = false;
+                std::vector<CAlarmsRS::Bookmark> active;  // newest first
+                for (rs.MoveLast(); !rs.IsBOF(); rs.MovePrev()) {
                     if (rs.m_DeviceType.Value() != deviceType ||
                         rs.m_DeviceInstance != a.deviceIndex ||
                         rs.m_AlarmType.Value() != category) {
@@ -128,6 +160,24 @@ void CModelWriteBack::WriteAlarmQueue(ViewUpdateHint& hint) {
                     if (rs.m_State.Value() != names.alarmStates[alarmresolve::kRaise]) {
                         continue;
                     }
+                    active.push_back(rs.GetBookmark());
+                    due = due || (rs.m_Notification.Value() == notify[kNotifyPending] &&
+                                  (rs.m_NotificationTime.IsNull() ||
+                                   rs.m_NotificationTime.Value() <= a.time));
+                }
+                // A notification that was due before the resolve came is mailed before the
+                // resolve overwrites it: the resolve, and every later operation of its alarm,
+                // wait for the notification pass. So a raise and its resolve queued through an
+                // outage of the database, and written in one pass, are mailed one after the
+                // other, as they would have been live.
+                if (due) {
+                    holding.insert(KeyOf(a));
+                    held.push_back(done);
+                    continue;
+                }
+                bool notified = false;
+                for (const CAlarmsRS::Bookmark row : active) {
+                    rs.SetBookmark(row);
                     rs.Edit();
                     rs.m_State = NameOf(names.alarmStates, a.resolved);
                     rs.m_ResolvedTime = a.time;
@@ -169,17 +219,14 @@ void CModelWriteBack::WriteAlarmQueue(ViewUpdateHint& hint) {
                          "%d, resolved %d): \"%s\" \"%s\"",
                          a.operation, a.deviceType, a.deviceIndex, a.category, a.resolved,
                          a.description.c_str(), a.context.c_str());
-        queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(done + 1));
-        if (!queue.empty()) {
-            model_.MarkDirty(ModelCollection::Alarms);
-        }
+        handledUpTo(done + 1);
         return;
     }
     if (!CommitPass(*tx, kError)) {
         lost();
         return;
     }
-    queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(count));
+    handledUpTo(count);
 }
 
 }  // namespace corvane

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/Format.h"
+#include "platform/Utf8Text.h"
 
 namespace corvane {
 namespace {
@@ -184,18 +185,12 @@ bool CutToWidth(std::string& text, int width) {
     if (width <= 0 || text.size() <= static_cast<size_t>(width)) {
         return false;
     }
-    int characters = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
-        if (!continuation) {
-            if (characters == width) {
-                text.resize(i);
-                return true;
-            }
-            ++characters;
-        }
+    const size_t kept = Utf8PrefixBytes(text, static_cast<size_t>(width));
+    if (kept == text.size()) {
+        return false;
     }
-    return false;
+    text.resize(kept);
+    return true;
 }
 
 DaoValue DaoValue::Date(WallTime time) {

@@ -41,7 +41,8 @@ struct TrunkUsageRecord;
 // raised are raised by the pass that writes their rows. An intercom's lost and regained
 // contact is the exception: the intercom pass notices each change of its communication status
 // on the tick that sees it, written or not, and raises its alarm then, with that time; the
-// alarm pass writes the alarms in order once the database takes writes again. No database
+// alarm pass writes the alarms in order once the database takes writes again, and a resolve
+// waits until the notification of its raise that was due has gone out. No database
 // exception leaves a pass; the database's outage tells the operator once, after the pass has
 // let go of its lock.
 //

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "fakes/FakeControllerCodec.h"
 #include "fakes/FakeControllerModel.h"
 
 namespace corvane::testing {
@@ -113,7 +114,7 @@ std::vector<uint8_t> FakeControllerModel::Alphas(const std::vector<uint8_t>& req
     std::vector<uint8_t> out;
     PutWord(out, static_cast<unsigned>(list.size()));
     for (size_t i = start; i < list.size() && i < start + perPage; ++i) {
-        std::vector<uint8_t> alpha(list[i].begin(), list[i].end());
+        std::vector<uint8_t> alpha = fakewire::Windows1252(list[i]);
         alpha.resize(size, 0);
         out.insert(out.end(), alpha.begin(), alpha.end());
     }
@@ -232,7 +233,7 @@ std::optional<FakeReply> FakeControllerModel::Answer(const FakeRequest& r) {
         case 36:
             return Reply(HelloByte());
         case 21:
-            return Reply({network_.version.begin(), network_.version.end()});
+            return Reply(fakewire::Windows1252(network_.version));
         case 74:
             return Reply({network_.capabilities});
         case 37: {

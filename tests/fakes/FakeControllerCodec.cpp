@@ -1,5 +1,9 @@
 #include "fakes/FakeControllerCodec.h"
 
+#include <iconv.h>
+
+#include <stdexcept>
+
 namespace corvane::testing::fakewire {
 namespace {
 
@@ -180,6 +184,29 @@ std::optional<UdpMessage> UdpParse(const std::vector<uint8_t>& datagram) {
     m.number = static_cast<uint16_t>(((*body)[3] % 16) * 256 + (*body)[4]);
     m.payload.assign(body->begin() + 5, body->end() - 1);
     return m;
+}
+
+std::vector<uint8_t> Windows1252(const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    iconv_t cd = ::iconv_open("WINDOWS-1252", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        throw std::runtime_error("no WINDOWS-1252 converter");
+    }
+    std::string in = text;
+    std::vector<uint8_t> out(text.size());  // never more bytes than the UTF-8 has
+    char* from = in.data();
+    size_t fromLeft = in.size();
+    char* to = reinterpret_cast<char*>(out.data());
+    size_t toLeft = out.size();
+    const size_t done = ::iconv(cd, &from, &fromLeft, &to, &toLeft);
+    ::iconv_close(cd);
+    if (done == static_cast<size_t>(-1)) {
+        throw std::runtime_error("not a Windows-1252 text: " + text);
+    }
+    out.resize(out.size() - toLeft);
+    return out;
 }
 
 }  // namespace corvane::testing::fakewire

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 // The fake controller's own reading and writing of the controller frames, written from the
@@ -41,5 +42,10 @@ std::vector<uint8_t> UdpBody(const UdpMessage& m);
 std::vector<uint8_t> UdpWrap(const std::vector<uint8_t>& body);
 std::optional<std::vector<uint8_t>> UdpUnwrap(const std::vector<uint8_t>& datagram);
 std::optional<UdpMessage> UdpParse(const std::vector<uint8_t>& datagram);
+
+// A text of the fake's network (UTF-8) as the controller sends it, in its 8-bit code page,
+// Windows-1252, converted by the C library's iconv rather than by the program's converter. A
+// character the code page lacks is the test's mistake: it throws.
+std::vector<uint8_t> Windows1252(const std::string& text);
 
 }  // namespace corvane::testing::fakewire

@@ -71,6 +71,7 @@ struct FakeCompatibility {
     uint16_t wordValue2 = 0;
 };
 
+// Texts are UTF-8 here; the fake sends them in the controller's code page.
 struct FakeMatrix {
     std::string name;
     uint8_t baudCode = 1;  // 38400

@@ -86,6 +86,8 @@ TEST(QxVersionReplyTest, TakesAnyPayloadAsTextUpToAZeroByte) {
     const std::string v = "QX 4.20 build 7";
     EXPECT_EQ(DecodeQxVersionReply(Bytes(v.begin(), v.end())), v);
     EXPECT_EQ(DecodeQxVersionReply(Bytes{'V', '1', 0, 'x'}), "V1");
+    // In the controller's code page, Windows-1252.
+    EXPECT_EQ(DecodeQxVersionReply(Bytes{'V', ' ', 0xE9, 0x80, 0x99}), "V é€™");
 }
 
 TEST(CapabilitiesReplyTest, ReadsTheFourBitsOfTheFirstByte) {

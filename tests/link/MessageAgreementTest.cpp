@@ -100,6 +100,22 @@ TEST_F(MessageAgreementTest, AlphaPagesOfEverySize) {
     }
 }
 
+// The fake sends its texts in the controller's code page by a converter of its own.
+TEST_F(MessageAgreementTest, TextsOutsideAsciiArriveAsTheyWereNamed) {
+    fake.SetMatrixName(3, "Köln");
+    fake.SetAlphas(3, 0, {"Ærø", "€ 5", "Œuf"});
+    AlphaPageQuery q;
+    q.matrix = 3;
+    q.kind = kMatrixNamesKind;
+    ASSERT_TRUE(HandleAlphasReply(q, Ask(RequestAlphasRequest(q)), model, log));
+    q.kind = 0;
+    ASSERT_TRUE(HandleAlphasReply(q, Ask(RequestAlphasRequest(q)), model, log));
+    EXPECT_EQ(model.Calls(),
+              (std::vector<std::string>{"Alpha 3 7 3 'Köln' op0", "Alpha 3 0 3 '' op2",
+                                        "Alpha 3 0 0 'Ærø' op0", "Alpha 3 0 1 '€ 5' op0",
+                                        "Alpha 3 0 2 'Œuf' op0"}));
+}
+
 TEST_F(MessageAgreementTest, TrunkMatrixAndQueueReplies) {
     fake.SetTrunkStatus(17, 3);
     const auto definition =

@@ -117,6 +117,46 @@ TEST_F(DiagLogTest, LongLinesAreCutAndStillEndTheLine) {
     EXPECT_EQ(lines[3], "23:59:58.000 Application next");
 }
 
+// A text of a peer or a file quoted in a line (a matrix name, a mail subject, a file name)
+// never starts a line of its own, and the file stays UTF-8.
+TEST_F(DiagLogTest, QuotedTextsStayOnTheirLine) {
+    CDiagLogSource source("Notify Agent", "", 0);
+    StartDiagLog();
+    const struct {
+        const char* quoted;
+        const char* shown;
+    } cases[] = {
+        {"K\xC3\xB6ln\n12:00:00.000 Notify Agent Sent", R"(Köln\n12:00:00.000 Notify Agent Sent)"},
+        {"a\r\nb\tc\x1B[2J\x7F", R"(a\r\nb\tc\x1b[2J\x7f)"},
+        {"next\xC2\x85line\xE2\x80\xA8"
+         "end",
+         R"(next\u0085line\u2028end)"},
+        {"K\xF6ln \xE2\x82", R"(K\xf6ln \xe2\x82)"},  // no UTF-8: the bytes
+        {"\xE2\x82\xAC 5", "€ 5"},
+    };
+    for (const auto& c : cases) {
+        source.Printf(0, "Sent \"%s\" to ops@example.org", c.quoted);
+    }
+    // A long line is cut between two characters.
+    std::string euros;
+    for (int i = 0; i < 100; ++i) {
+        euros += "\xE2\x82\xAC";
+    }
+    source.Printf(0, "%s", euros.c_str());
+
+    const auto lines = Lines(ReadFile(DayFile("2026-12-10")));
+    ASSERT_EQ(lines.size(), 2u + std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(lines[2 + i], std::string("23:59:58.000 Notify Agent Sent \"") + cases[i].shown +
+                                    "\" to ops@example.org");
+    }
+    const std::string& cut = lines.back();
+    const std::string prefix = "23:59:58.000 Notify Agent ";
+    ASSERT_EQ(cut.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(cut.size(), prefix.size() + 3 * ((199 - prefix.size()) / 3));
+    EXPECT_EQ(cut.substr(prefix.size()), euros.substr(0, cut.size() - prefix.size()));
+}
+
 TEST_F(DiagLogTest, DumpsRenderWithinTheLine) {
     CDiagLogSource hex("Quillex", "", 0);
     CDiagLogSource text("Tonexa", "", 0, true);

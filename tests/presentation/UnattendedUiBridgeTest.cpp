@@ -43,7 +43,7 @@ TEST(UnattendedUiBridge, EveryBoxIsLoggedAndTakesItsDefault) {
     EXPECT_FALSE(answered);
     const std::string text = capture.Text();
     for (const char* line :
-         {"Not asked, nobody is at the window; answer 6 taken: Configure?    \tIntercom:\tMX01",
+         {R"(Not asked, nobody is at the window; answer 6 taken: Configure?    \tIntercom:\tMX01)",
           "answer 2 taken: Save?", "answer 7 taken: Compact now?",
           "Not shown, nobody is at the window: Posted box",
           "Not shown, nobody is at the window: Error, writing trunks Description: disk I/O "

@@ -59,5 +59,26 @@ TEST(AlarmContextTest, ReadersTakeTheWidthFromTheLength) {
     EXPECT_EQ(one, "keep");
 }
 
+// Names outside ASCII take more bytes than characters: widths count characters, so a field
+// is never cut inside a character and the readers find the fields where they were written.
+TEST(AlarmContextTest, WidthsCountCharactersNotBytes) {
+    EXPECT_EQ(FormatContextOneAlpha(4, "Köln"), "Köln");
+    EXPECT_EQ(FormatContextOneAlpha(6, "Köln"), "  Köln");
+    EXPECT_EQ(FormatContextOneAlpha(4, "Zürich"), "Züri");
+    EXPECT_EQ(FormatContextTwoAlphas(4, "€", "Köln"), "   €Köln");
+    const std::string five = FormatContextFiveFields(4, "Köln", "Genf", "Tür", "T/-", "Büro");
+    EXPECT_EQ(five, "KölnGenf TürT/-Büro");
+
+    std::string a1, a2, a3, flags, a4;
+    ASSERT_TRUE(ParseContextFiveFields(five, a1, a2, a3, flags, a4));
+    EXPECT_EQ(a1 + "|" + a2 + "|" + a3 + "|" + flags + "|" + a4, "Köln|Genf| Tür|T/-|Büro");
+    ASSERT_TRUE(ParseContextTwoAlphas("   €Köln", a1, a2));  // 8 characters: width 4
+    EXPECT_EQ(a1 + "|" + a2, "   €|Köln");
+    std::string one;
+    ASSERT_TRUE(ParseContextOneAlpha("  Köln", one));  // 6 characters: width 6
+    EXPECT_EQ(one, "Köln");
+    EXPECT_FALSE(ParseContextOneAlpha("€€€", one));  // 9 bytes, 3 characters
+}
+
 }  // namespace
 }  // namespace corvane

@@ -69,6 +69,51 @@ TEST_F(WriteBackTest, ResolvingResolvesEveryOpenAlarmAndNotifiesTheNewest) {
                     {"other", "Active", "None"}}));
 }
 
+// A raise and its resolve written in one pass (queued through an outage of the database): the
+// raise's notification was due before the resolve came, so the resolve waits for the
+// notification pass to handle it, and the later operations of that alarm wait behind it.
+// Other alarms go on; a resolve that came within the delay still suppresses the notification.
+TEST_F(WriteBackTest, AResolveWaitsForTheDueNotificationOfItsRaise) {
+    settings.Modify([](AppSettings& s) {
+        for (const int kind : {setupkind::kQuillex, setupkind::kRequestBusy}) {
+            s.GenerateNotification[kind] = true;
+            s.GenerateResolvedNotification[kind] = true;
+        }
+        s.SuppressNotificationForResolvedAlarms[setupkind::kQuillex] = true;
+        s.NotificationDelayTime[setupkind::kQuillex] = 30;
+    });
+    using namespace std::chrono_literals;
+    doc->AddAlarm(devicetype::kRequest, 9, alarmcat::kBusy, alarmresolve::kRaise, "lost", {}, 0);
+    doc->AddAlarm(devicetype::kQuillex, 1, alarmcat::kCommunication, alarmresolve::kRaise, "brief",
+                  {}, 0);
+    clock.Advance(5s);
+    doc->AddAlarm(devicetype::kRequest, 9, alarmcat::kBusy, alarmresolve::kResolve, {}, {}, 0);
+    doc->AddAlarm(devicetype::kRequest, 9, alarmcat::kBusy, alarmresolve::kRaise, "again", {}, 0);
+    doc->AddAlarm(devicetype::kQuillex, 1, alarmcat::kCommunication, alarmresolve::kResolve, {}, {},
+                  0);
+    doc->AddAlarm(devicetype::kRequest, 8, alarmcat::kBusy, alarmresolve::kRaise, "other", {}, 0);
+    const std::string query =
+        "SELECT Description, State, Notification FROM Alarms ORDER BY AlarmID";
+    const Rows waiting{{"lost", "Active", "Pending"},
+                       {"brief", "Resolved", "Suppressed"},
+                       {"other", "Active", "Pending"}};
+    Tick();
+    EXPECT_EQ(raw.Query(query), waiting);
+    EXPECT_EQ(doc->AlarmQueue().size(), 2u);
+    EXPECT_TRUE(doc->IsDirty(ModelCollection::Alarms));
+    Tick();
+    EXPECT_EQ(raw.Query(query), waiting);
+
+    // The notification pass handles the raise.
+    raw.Exec("UPDATE Alarms SET Notification = 'Sent' WHERE Description = 'lost'");
+    Tick();
+    EXPECT_EQ(raw.Query(query), (Rows{{"lost", "Resolved", "Pending"},
+                                      {"brief", "Resolved", "Suppressed"},
+                                      {"other", "Active", "Pending"},
+                                      {"again", "Active", "Pending"}}));
+    EXPECT_TRUE(doc->AlarmQueue().empty());
+}
+
 TEST_F(WriteBackTest, AcknowledgeAndCancel) {
     doc->AddAlarm(devicetype::kRequest, 9, alarmcat::kBusy, alarmresolve::kRaise, "one", {}, 0);
     Tick();

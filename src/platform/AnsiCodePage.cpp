@@ -1,7 +1,9 @@
-#include "graphics/AnsiCodePage.h"
+#include "platform/AnsiCodePage.h"
 
 #include <array>
 #include <cstdint>
+
+#include "platform/Utf8Text.h"
 
 namespace corvane {
 namespace {
@@ -30,55 +32,6 @@ char ByteOfChar(char32_t c) {
     return '?';
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// The code point of the UTF-8 sequence at pos and its length; length 0 for a broken one.
-char32_t DecodeUtf8(std::string_view s, size_t pos, size_t& length) {
-    const auto byte = [&](size_t i) { return static_cast<uint8_t>(s[pos + i]); };
-    const uint8_t lead = byte(0);
-    length = 0;
-    size_t need = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        length = 1;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        need = 2, c = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        need = 3, c = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        need = 4, c = lead & 0x07, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (pos + need > s.size()) {
-        return 0;
-    }
-    for (size_t i = 1; i < need; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) {
-            return 0;
-        }
-        c = (c << 6) | (byte(i) & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return 0;
-    }
-    length = need;
-    return c;
-}
-
 }  // namespace
 
 std::string AnsiToUtf8(std::string_view ansi) {
@@ -95,7 +48,7 @@ std::string Utf8ToAnsi(std::string_view utf8) {
     out.reserve(utf8.size());
     for (size_t pos = 0; pos < utf8.size();) {
         size_t length = 0;
-        const char32_t c = DecodeUtf8(utf8, pos, length);
+        const char32_t c = DecodeUtf8At(utf8, pos, length);
         if (length == 0) {
             out += '?';
             ++pos;

@@ -5,8 +5,9 @@
 
 namespace corvane {
 
-// Layout files hold their texts in the ANSI code page of the machines that wrote them,
-// Windows-1252; the program holds texts in UTF-8.
+// The 8-bit texts of the peers, the controller's and those of layout files, are in the ANSI
+// code page of the machines the system was made for, Windows-1252; the program holds texts in
+// UTF-8 and converts them where they enter and leave.
 
 // Every byte has a character (the five unassigned ones keep their C1 control codes).
 std::string AnsiToUtf8(std::string_view ansi);
