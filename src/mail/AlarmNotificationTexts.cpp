@@ -3,6 +3,7 @@
 #include "mail/MailCharset.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
+#include "platform/Utf8Text.h"
 
 namespace corvane {
 namespace {
@@ -144,7 +145,7 @@ std::string PagerBody(const AlarmNotificationInput& alarm) {
     std::string body;
     for (std::string line : PagerLines(alarm)) {
         // In characters: a name from the controller may take two bytes a letter.
-        const size_t width = CharacterCount(line);
+        const size_t width = Utf8Length(line);
         if (width < kPagerLineWidth) {
             line.append(kPagerLineWidth - width, ' ');
         }

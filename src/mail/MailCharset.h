@@ -14,9 +14,6 @@ bool IsAscii(std::string_view text);
 // before the link converted the controller's 8-bit bytes) becomes U+FFFD.
 std::string ValidUtf8(std::string_view text);
 
-// The number of characters the text shows once made valid UTF-8.
-size_t CharacterCount(std::string_view text);
-
 // Well-formed UTF-8 cut into pieces of at most maxBytes (at least 4), never inside a
 // character.
 std::vector<std::string_view> SplitUtf8(std::string_view text, size_t maxBytes);

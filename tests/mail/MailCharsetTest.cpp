@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/Utf8Text.h"
+
 namespace corvane {
 namespace {
 
@@ -27,7 +29,7 @@ TEST(MailCharsetTest, OnlyWellFormedUtf8IsKept) {
     for (const auto& c : cases) {
         EXPECT_EQ(ValidUtf8(c.text), c.valid) << c.name;
         EXPECT_EQ(IsAscii(c.text), c.text == "Quillex") << c.name;
-        EXPECT_EQ(CharacterCount(c.text), CharacterCount(c.valid)) << c.name;
+        EXPECT_EQ(Utf8Length(c.text), Utf8Length(c.valid)) << c.name;
     }
 }
 

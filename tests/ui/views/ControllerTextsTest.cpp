@@ -110,12 +110,12 @@ TEST(ControllerTexts, ANameOutsideAsciiIsTheSameTextInTheDatabaseTheListAndTheMa
         std::vector<std::string>{"Köln"});
     bool mailed = false;
     for (const testing::SmtpRecord& message : server.Records("MESSAGE")) {
-        const testing::ReadMessage read = testing::ReadMail(message.Field("data"));
-        if (read.subject.find("(K") != std::string::npos) {
+        const std::string subject = message.Field("subject");
+        if (subject.find("(K") != std::string::npos) {
             mailed = true;
-            EXPECT_EQ(read.subject, "VORLIN Alarm : Intercom (Köln) Communication");
-            EXPECT_NE(read.body.find("   Category: Intercom (Köln)\r\n"), std::string::npos)
-                << read.body;
+            EXPECT_EQ(subject, "VORLIN Alarm : Intercom (Köln) Communication");
+            const std::string text = message.Field("text");
+            EXPECT_NE(text.find("   Category: Intercom (Köln)\r\n"), std::string::npos) << text;
         }
     }
     EXPECT_TRUE(mailed);
