@@ -60,22 +60,23 @@ private:
     int selectors_[6] = {kAny, kAny, kAny, kAny, kAny, kAny};
 };
 
-namespace trunkstate {
+// The bits of the filters' masks: a set bit shows the rows of its kind.
+namespace trunkstatemask {
 inline constexpr int kIdle = 0x1, kAllocated = 0x2, kInUse = 0x4, kMaintenance = 0x8;
 }
-namespace testresult {
+namespace testresultmask {
 inline constexpr int kPass = 0x1, kFailure = 0x2, kError = 0x4, kPending = 0x8, kSkipped = 0x10;
 }
-namespace service {
+namespace servicemask {
 inline constexpr int kOutOfService = 0x1, kInService = 0x2;
 }
-namespace requeststate {
+namespace requeststatemask {
 inline constexpr int kQueued = 0x1, kActive = 0x2, kAllocated = 0x4, kFinished = 0x8;
 }
-namespace alarmstate {
+namespace alarmstatemask {
 inline constexpr int kActive = 0x1, kResolved = 0x2, kStale = 0x4, kUnresolved = 0x8;
 }
-namespace alarmcategory {
+namespace alarmcategorymask {
 inline constexpr int kController = 0x1, kIntercomCommunication = 0x2, kAcknowledged = 0x4,
                      kTrunkTestFailure = 0x8, kRequestBusy = 0x10, kAudioAnalyzer = 0x20;
 }

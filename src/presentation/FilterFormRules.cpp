@@ -14,16 +14,16 @@ int SelectorOfChoice(int itemData, bool functionTypeBox) {
 }
 
 int RequestStatesAfterClick(int stateMask) {
-    return (stateMask & 0xF) == 0 ? requeststate::kActive : stateMask;
+    return (stateMask & 0xF) == 0 ? requeststatemask::kActive : stateMask;
 }
 
 int AlarmStatesAfterClick(int stateMask) {
-    return (stateMask & 0xF) == 0 ? alarmstate::kActive : stateMask;
+    return (stateMask & 0xF) == 0 ? alarmstatemask::kActive : stateMask;
 }
 
 bool AlarmComboReachesList(const CAlarmFilterData& filter, bool trunkBox) {
-    return filter.ShowsCategory(trunkBox ? alarmcategory::kTrunkTestFailure
-                                         : alarmcategory::kIntercomCommunication);
+    return filter.ShowsCategory(trunkBox ? alarmcategorymask::kTrunkTestFailure
+                                         : alarmcategorymask::kIntercomCommunication);
 }
 
 std::string AnalyzerAlarmsCaption(const std::string& analyzerName) {
@@ -31,8 +31,8 @@ std::string AnalyzerAlarmsCaption(const std::string& analyzerName) {
 }
 
 void ShowAnalyzerAlarms(CAlarmFilterData& filter, bool analyzerConfigured) {
-    filter.ShowCategory(alarmcategory::kAudioAnalyzer, analyzerConfigured);
-    filter.ShowCategory(alarmcategory::kTrunkTestFailure, analyzerConfigured);
+    filter.ShowCategory(alarmcategorymask::kAudioAnalyzer, analyzerConfigured);
+    filter.ShowCategory(alarmcategorymask::kTrunkTestFailure, analyzerConfigured);
     filter.SetTrunk(CVorlinFilterData::kAny);
 }
 

@@ -140,10 +140,10 @@ std::string TrunkFilterText(const CTrunkFilterData& filter, const CNameTables& n
         where.Add("(Trunks.OOS = 0 AND Trunks.OOS = -1)");
     } else if (service != 0x3) {
         MaskClause mask;
-        if (service & service::kOutOfService) {
+        if (service & servicemask::kOutOfService) {
             mask.Item("Trunks.OOS = -1");
         }
-        if (service & service::kInService) {
+        if (service & servicemask::kInService) {
             mask.Item("Trunks.OOS = 0");
         }
         where.Add(mask.Text());
@@ -221,12 +221,12 @@ std::string AlarmFilterText(const CAlarmFilterData& filter, const CNameTables& n
     const std::string y = excluded(devicetype::kTrunk);
     Clauses p;
     std::string a, b;
-    if (!shows(alarmcategory::kIntercomCommunication)) {
+    if (!shows(alarmcategorymask::kIntercomCommunication)) {
         p.Add(x);
     } else if (CountsAsIntercom(filter.Intercom())) {
         a = selected(devicetype::kIntercom, filter.Intercom());
     }
-    if (!shows(alarmcategory::kTrunkTestFailure)) {
+    if (!shows(alarmcategorymask::kTrunkTestFailure)) {
         p.Add(y);
     } else if (CountsAsTrunk(filter.Trunk())) {
         b = selected(devicetype::kTrunk, filter.Trunk());
@@ -248,24 +248,24 @@ std::string AlarmFilterText(const CAlarmFilterData& filter, const CNameTables& n
     if (!devices.empty()) {
         where.Add(devices);
     }
-    if (!shows(alarmcategory::kController)) {
+    if (!shows(alarmcategorymask::kController)) {
         where.Add(excluded(devicetype::kQuillex));
     }
-    if (!shows(alarmcategory::kAudioAnalyzer)) {
+    if (!shows(alarmcategorymask::kAudioAnalyzer)) {
         where.Add(excluded(devicetype::kTonexa));
         where.Add(excluded(devicetype::kRT2M));
     }
-    if (!shows(alarmcategory::kRequestBusy)) {
+    if (!shows(alarmcategorymask::kRequestBusy)) {
         where.Add(excluded(devicetype::kRequest));
     }
-    if (!shows(alarmcategory::kAcknowledged)) {
+    if (!shows(alarmcategorymask::kAcknowledged)) {
         where.Add("(Alarms.Acknowledged = 0)");
     }
     const int states = filter.StateMask() & 0xF;
     if (states != 0 && states != 0xF) {
         // Resolved first, then active, stale and unresolved.
-        static constexpr int kBitOrder[4] = {alarmstate::kResolved, alarmstate::kActive,
-                                             alarmstate::kStale, alarmstate::kUnresolved};
+        static constexpr int kBitOrder[4] = {alarmstatemask::kResolved, alarmstatemask::kActive,
+                                             alarmstatemask::kStale, alarmstatemask::kUnresolved};
         static constexpr int kStateOfBit[4] = {1, 0, 2, 3};
         MaskClause mask;
         for (int i = 0; i < 4; ++i) {

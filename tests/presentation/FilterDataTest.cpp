@@ -42,9 +42,9 @@ TEST(FilterDataTest, MaskSettersKeepOnlyTheirBits) {
     EXPECT_EQ(trunks.ResultMask(), 0x1F);
     trunks.SetServiceMask(0xFF);
     EXPECT_EQ(trunks.ServiceMask(), 0x3);
-    trunks.ShowState(trunkstate::kInUse, false);
+    trunks.ShowState(trunkstatemask::kInUse, false);
     EXPECT_EQ(trunks.StateMask(), 0xB);
-    EXPECT_FALSE(trunks.ShowsState(trunkstate::kInUse));
+    EXPECT_FALSE(trunks.ShowsState(trunkstatemask::kInUse));
     CAlarmFilterData alarms;
     alarms.SetCategoryMask(0x7F);
     EXPECT_EQ(alarms.CategoryMask(), 0x3F);
@@ -67,23 +67,23 @@ TEST(FilterDataTest, ASwitchedFrameTakesTheGivenSelectorsButKeepsItsMasks) {
     // The tree switches a request frame with intercom 5 and nothing else chosen.
     CRequestFilterData own;
     own.SetTrunk(12);
-    own.SetStateMask(requeststate::kActive);
+    own.SetStateMask(requeststatemask::kActive);
     CAlphaFilterData given;
     given.SetIntercom(5);
     given.changed = 1;
     TakeSwitchedFilter(own, given);
     EXPECT_EQ(own.Intercom1(), 5);
     EXPECT_EQ(own.Trunk(), CVorlinFilterData::kAny);
-    EXPECT_EQ(own.StateMask(), requeststate::kActive);
+    EXPECT_EQ(own.StateMask(), requeststatemask::kActive);
     EXPECT_EQ(own.changed, 1);
 
     CTrunkFilterData trunks;
-    trunks.SetResultMask(testresult::kFailure);
+    trunks.SetResultMask(testresultmask::kFailure);
     CTrunkFilterData fresh;
     fresh.SetIntercom(3);
     TakeSwitchedFilter(trunks, fresh);
     EXPECT_EQ(trunks.Intercom(), 3);
-    EXPECT_EQ(trunks.ResultMask(), testresult::kFailure);
+    EXPECT_EQ(trunks.ResultMask(), testresultmask::kFailure);
     EXPECT_EQ(trunks.StateMask(), 15);
 }
 

@@ -32,20 +32,20 @@ TEST(FilterFormRulesTest, SelectorOfAChosenEntry) {
 }
 
 TEST(FilterFormRulesTest, TheLastStateLeftIsNeverCleared) {
-    EXPECT_EQ(RequestStatesAfterClick(0), requeststate::kActive);
-    EXPECT_EQ(RequestStatesAfterClick(requeststate::kFinished), requeststate::kFinished);
-    EXPECT_EQ(AlarmStatesAfterClick(0), alarmstate::kActive);
-    EXPECT_EQ(AlarmStatesAfterClick(alarmstate::kStale), alarmstate::kStale);
+    EXPECT_EQ(RequestStatesAfterClick(0), requeststatemask::kActive);
+    EXPECT_EQ(RequestStatesAfterClick(requeststatemask::kFinished), requeststatemask::kFinished);
+    EXPECT_EQ(AlarmStatesAfterClick(0), alarmstatemask::kActive);
+    EXPECT_EQ(AlarmStatesAfterClick(alarmstatemask::kStale), alarmstatemask::kStale);
 }
 
 TEST(FilterFormRulesTest, AlarmCombosReachTheListOnlyWhileTheirAlarmsShow) {
     CAlarmFilterData filter;
     EXPECT_TRUE(AlarmComboReachesList(filter, false));
     EXPECT_TRUE(AlarmComboReachesList(filter, true));
-    filter.ShowCategory(alarmcategory::kTrunkTestFailure, false);
+    filter.ShowCategory(alarmcategorymask::kTrunkTestFailure, false);
     EXPECT_FALSE(AlarmComboReachesList(filter, true));
     EXPECT_TRUE(AlarmComboReachesList(filter, false));
-    filter.ShowCategory(alarmcategory::kIntercomCommunication, false);
+    filter.ShowCategory(alarmcategorymask::kIntercomCommunication, false);
     EXPECT_FALSE(AlarmComboReachesList(filter, false));
 }
 
@@ -54,9 +54,9 @@ TEST(FilterFormRulesTest, TheAnalyzerDecidesTheTestAlarms) {
     CAlarmFilterData filter;
     filter.SetTrunk(12);
     ShowAnalyzerAlarms(filter, false);
-    EXPECT_FALSE(filter.ShowsCategory(alarmcategory::kAudioAnalyzer));
-    EXPECT_FALSE(filter.ShowsCategory(alarmcategory::kTrunkTestFailure));
-    EXPECT_TRUE(filter.ShowsCategory(alarmcategory::kController));
+    EXPECT_FALSE(filter.ShowsCategory(alarmcategorymask::kAudioAnalyzer));
+    EXPECT_FALSE(filter.ShowsCategory(alarmcategorymask::kTrunkTestFailure));
+    EXPECT_TRUE(filter.ShowsCategory(alarmcategorymask::kController));
     EXPECT_EQ(filter.Trunk(), kAny);
     ShowAnalyzerAlarms(filter, true);
     EXPECT_EQ(filter.CategoryMask(), 63);

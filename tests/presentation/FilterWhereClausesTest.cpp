@@ -228,8 +228,8 @@ TEST_F(FilterBuildersTest, BuildersSetTheRecordsetFilter) {
 
     CAlarmFilterData f;
     f.SetIntercom(5);
-    f.ShowCategory(alarmcategory::kTrunkTestFailure, false);
-    f.SetStateMask(alarmstate::kActive | alarmstate::kResolved | alarmstate::kStale);
+    f.ShowCategory(alarmcategorymask::kTrunkTestFailure, false);
+    f.SetStateMask(alarmstatemask::kActive | alarmstatemask::kResolved | alarmstatemask::kStale);
     BuildAlarmFilter(&alarms, &f, Names());
     // Intercom 5 and every other non-trunk alarm but the unresolved one.
     EXPECT_EQ(Ids(alarms, AlarmListQuery()), (std::vector<std::string>{"1", "3", "4", "7"}));
@@ -247,11 +247,11 @@ TEST_F(FilterBuildersTest, EachKindOnItsQuery) {
     CTrunkListRecordset trunks(Db());
     CTrunkFilterData tf;
     tf.SetIntercom(1);
-    tf.ShowService(service::kInService, false);
+    tf.ShowService(servicemask::kInService, false);
     BuildTrunkFilter(&trunks, &tf, Names());
     EXPECT_EQ(Ids(trunks, TrunkListQuery()), (std::vector<std::string>{"2"}));
     tf.SetServiceMask(3);
-    tf.SetResultMask(testresult::kPass);  // pass and never tested
+    tf.SetResultMask(testresultmask::kPass);  // pass and never tested
     BuildTrunkFilter(&trunks, &tf, Names());
     EXPECT_EQ(Ids(trunks, TrunkListQuery()), (std::vector<std::string>{"1", "2"}));
     tf.SetStateMask(0);

@@ -69,14 +69,14 @@ TEST(ListMenuRulesTest, TheRequestsOfOneEndKeepTheFormsStates) {
     CRequestFilterData form;
     form.SetIntercom2(9);
     form.SetTrunk(300);
-    form.SetStateMask(requeststate::kQueued | requeststate::kActive);
+    form.SetStateMask(requeststatemask::kQueued | requeststatemask::kActive);
     const CRequestFilterData filter = RequestEndFilter(form, {3, 1, 12});
     EXPECT_EQ(filter.Intercom1(), 3);
     EXPECT_EQ(filter.FunctionType(), 1);
     EXPECT_EQ(filter.Assignment(), 1 << 16 | 12);
     EXPECT_EQ(filter.Intercom2(), kAny);
     EXPECT_EQ(filter.Trunk(), kAny);
-    EXPECT_EQ(filter.StateMask(), requeststate::kQueued | requeststate::kActive);
+    EXPECT_EQ(filter.StateMask(), requeststatemask::kQueued | requeststatemask::kActive);
     EXPECT_EQ(filter.changed, 1);
     // A request that is gone: its ends are unknown.
     const CRequestFilterData gone = RequestEndFilter(form, {});

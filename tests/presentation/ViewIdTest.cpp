@@ -60,7 +60,7 @@ TEST(ViewId, AFrameShowsAnIdOnlyWithTheSameKindSelectorsAndNoFurtherChoice) {
     CRequestFilterData requests;
     requests.SetIntercom1(5);
     EXPECT_TRUE(ShowsViewId(ViewKind::Requests, &requests, intercom5Requests));
-    requests.ShowState(requeststate::kQueued, false);  // a mask is the operator's, not a choice
+    requests.ShowState(requeststatemask::kQueued, false);  // a mask is the operator's, not a choice
     EXPECT_TRUE(ShowsViewId(ViewKind::Requests, &requests, intercom5Requests));
     requests.SetTrunk(12);
     EXPECT_FALSE(ShowsViewId(ViewKind::Requests, &requests, intercom5Requests));

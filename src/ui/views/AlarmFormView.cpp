@@ -44,18 +44,18 @@ CAlarmFormView::CAlarmFormView(const ViewContext& context, QWidget* parent)
     auto* categories = new QGroupBox(tr("Alarm categories"), this);
     auto* categoryGrid = new QGridLayout(categories);
     categories_ = {
-        NewMaskCheckBox(categories, " Show controller alarms", 1050, alarmcategory::kController,
+        NewMaskCheckBox(categories, " Show controller alarms", 1050, alarmcategorymask::kController,
                         &s_categories[0]),
         NewMaskCheckBox(categories, " Show intercom communication alarms", 1051,
-                        alarmcategory::kIntercomCommunication, &s_categories[1]),
-        NewMaskCheckBox(categories, " Show request busy alarms", 1057, alarmcategory::kRequestBusy,
-                        &s_categories[4]),
-        NewMaskCheckBox(categories, " Show acknowledged alarms", 1056, alarmcategory::kAcknowledged,
-                        &s_categories[2]),
+                        alarmcategorymask::kIntercomCommunication, &s_categories[1]),
+        NewMaskCheckBox(categories, " Show request busy alarms", 1057,
+                        alarmcategorymask::kRequestBusy, &s_categories[4]),
+        NewMaskCheckBox(categories, " Show acknowledged alarms", 1056,
+                        alarmcategorymask::kAcknowledged, &s_categories[2]),
         NewMaskCheckBox(categories, " Show trunk test failure alarms", kTrunkFailures,
-                        alarmcategory::kTrunkTestFailure, &s_categories[3]),
+                        alarmcategorymask::kTrunkTestFailure, &s_categories[3]),
         NewMaskCheckBox(categories, " Show audio analyzer alarms", kAnalyzerAlarms,
-                        alarmcategory::kAudioAnalyzer, &s_categories[5]),
+                        alarmcategorymask::kAudioAnalyzer, &s_categories[5]),
     };
     for (size_t i = 0; i < categories_.size(); ++i) {
         categoryGrid->addWidget(categories_[i].box, static_cast<int>(i % 3),
@@ -66,10 +66,11 @@ CAlarmFormView::CAlarmFormView(const ViewContext& context, QWidget* parent)
     auto* states = new QGroupBox(tr("Alarm states"), this);
     auto* stateGrid = new QGridLayout(states);
     states_ = {
-        NewMaskCheckBox(states, " Show active alarms", 1053, alarmstate::kActive, &s_states[0]),
-        NewMaskCheckBox(states, " Show resolved alarms", 1054, alarmstate::kResolved, &s_states[1]),
-        NewMaskCheckBox(states, " Show stale alarms", 1055, alarmstate::kStale, &s_states[2]),
-        NewMaskCheckBox(states, " Show unresolved alarms", 1059, alarmstate::kUnresolved,
+        NewMaskCheckBox(states, " Show active alarms", 1053, alarmstatemask::kActive, &s_states[0]),
+        NewMaskCheckBox(states, " Show resolved alarms", 1054, alarmstatemask::kResolved,
+                        &s_states[1]),
+        NewMaskCheckBox(states, " Show stale alarms", 1055, alarmstatemask::kStale, &s_states[2]),
+        NewMaskCheckBox(states, " Show unresolved alarms", 1059, alarmstatemask::kUnresolved,
                         &s_states[3]),
     };
     for (size_t i = 0; i < states_.size(); ++i) {
@@ -128,8 +129,8 @@ void CAlarmFormView::FillTrunkBox() {
 }
 
 void CAlarmFormView::EvaluateAnalyzer() {
-    QCheckBox* analyzer = BoxOf(categories_, alarmcategory::kAudioAnalyzer);
-    QCheckBox* failures = BoxOf(categories_, alarmcategory::kTrunkTestFailure);
+    QCheckBox* analyzer = BoxOf(categories_, alarmcategorymask::kAudioAnalyzer);
+    QCheckBox* failures = BoxOf(categories_, alarmcategorymask::kTrunkTestFailure);
     analyzer->setText(
         QString::fromStdString(AnalyzerAlarmsCaption(context_.doc.GetAnalyzerDisplayName())));
     const bool configured = context_.doc.IsAnalyzerConfigured();

@@ -38,11 +38,13 @@ CRequestFormView::CRequestFormView(const ViewContext& context, QWidget* parent)
     auto* states = new QGroupBox(tr("Request states"), this);
     auto* column = new QVBoxLayout(states);
     states_ = {
-        NewMaskCheckBox(states, " Show queued requests", 1050, requeststate::kQueued, &s_states[0]),
-        NewMaskCheckBox(states, " Show active requests", 1052, requeststate::kActive, &s_states[1]),
-        NewMaskCheckBox(states, " Show allocated requests", 1051, requeststate::kAllocated,
+        NewMaskCheckBox(states, " Show queued requests", 1050, requeststatemask::kQueued,
+                        &s_states[0]),
+        NewMaskCheckBox(states, " Show active requests", 1052, requeststatemask::kActive,
+                        &s_states[1]),
+        NewMaskCheckBox(states, " Show allocated requests", 1051, requeststatemask::kAllocated,
                         &s_states[2]),
-        NewMaskCheckBox(states, " Show finished requests", 1053, requeststate::kFinished,
+        NewMaskCheckBox(states, " Show finished requests", 1053, requeststatemask::kFinished,
                         &s_states[3]),
     };
     for (const MaskCheckBox& b : states_) {

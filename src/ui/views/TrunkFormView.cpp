@@ -36,19 +36,19 @@ constexpr size_t kFirstState = 5, kStates = 4;
 constexpr size_t kFirstService = 9, kServices = 2;
 
 const CheckBoxInfo kBoxes[] = {
-    {1050, Mask::Result, testresult::kPass, " Show passed trunks",
+    {1050, Mask::Result, testresultmask::kPass, " Show passed trunks",
      "Trunks never tested show with the passed ones"},
-    {1051, Mask::Result, testresult::kFailure, " Show failed trunks", nullptr},
-    {1052, Mask::Result, testresult::kError, " Show trunks with test errors", nullptr},
-    {1053, Mask::Result, testresult::kPending, " Show pending trunks",
+    {1051, Mask::Result, testresultmask::kFailure, " Show failed trunks", nullptr},
+    {1052, Mask::Result, testresultmask::kError, " Show trunks with test errors", nullptr},
+    {1053, Mask::Result, testresultmask::kPending, " Show pending trunks",
      "Trunks under test show with the pending ones"},
-    {1054, Mask::Result, testresult::kSkipped, " Show skipped trunks", nullptr},
-    {1055, Mask::State, trunkstate::kIdle, " Show idle trunks", nullptr},
-    {1056, Mask::State, trunkstate::kAllocated, " Show allocated trunks", nullptr},
-    {1057, Mask::State, trunkstate::kInUse, " Show in-use trunks", nullptr},
-    {1058, Mask::State, trunkstate::kMaintenance, " Show trunks in maintenance", nullptr},
-    {1059, Mask::Service, service::kOutOfService, " Show out-of-service trunks", nullptr},
-    {1196, Mask::Service, service::kInService, " Show in-service trunks", nullptr},
+    {1054, Mask::Result, testresultmask::kSkipped, " Show skipped trunks", nullptr},
+    {1055, Mask::State, trunkstatemask::kIdle, " Show idle trunks", nullptr},
+    {1056, Mask::State, trunkstatemask::kAllocated, " Show allocated trunks", nullptr},
+    {1057, Mask::State, trunkstatemask::kInUse, " Show in-use trunks", nullptr},
+    {1058, Mask::State, trunkstatemask::kMaintenance, " Show trunks in maintenance", nullptr},
+    {1059, Mask::Service, servicemask::kOutOfService, " Show out-of-service trunks", nullptr},
+    {1196, Mask::Service, servicemask::kInService, " Show in-service trunks", nullptr},
 };
 
 bool Shows(const CTrunkFilterData& filter, const CheckBoxInfo& box) {

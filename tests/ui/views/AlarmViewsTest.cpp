@@ -230,8 +230,8 @@ TEST_F(AlarmViews, WithoutAnAnalyzerTheTestAlarmsAreHidden) {
         EXPECT_FALSE(w->isVisible());
     }
     const auto* filter = dynamic_cast<const CAlarmFilterData*>(form->GetFilterData());
-    EXPECT_FALSE(filter->ShowsCategory(alarmcategory::kAudioAnalyzer));
-    EXPECT_FALSE(filter->ShowsCategory(alarmcategory::kTrunkTestFailure));
+    EXPECT_FALSE(filter->ShowsCategory(alarmcategorymask::kAudioAnalyzer));
+    EXPECT_FALSE(filter->ShowsCategory(alarmcategorymask::kTrunkTestFailure));
 
     // A trunk chosen while the trunk alarms are hidden changes the selector only.
     int resets = 0;
