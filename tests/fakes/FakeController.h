@@ -32,6 +32,7 @@ struct FakeRequest {
     uint16_t session = 0xFFFF;  // network only
     std::vector<uint8_t> payload;
     std::vector<uint8_t> raw;  // the frame as it came
+    std::chrono::steady_clock::time_point received{};
 };
 
 struct FakeReply {
@@ -43,6 +44,8 @@ struct FakeReply {
 
 // Answers one request of the message set; no value means no answer.
 using FakeHandler = std::function<std::optional<FakeReply>(const FakeRequest&)>;
+// Told of a request the fake will not answer, once whatever it sent instead has gone out.
+using FakeSilenceListener = std::function<void(const FakeRequest&)>;
 
 enum class FakeFault {
     kDrop,            // no answer
@@ -125,6 +128,10 @@ public:
     uint16_t Session(FakeNode node) const;
 
     void InjectFault(FakeFaultPlan plan);
+    // Called on the fake's thread for each request it falls silent on: one it sends nothing
+    // for, or, on the network, only a spoiled frame (garbled, of another number, split or
+    // over-long). A reply the test made (kRaw) is not the fake's to judge.
+    void SetSilenceListener(FakeSilenceListener listener);
 
     std::vector<FakeRequest> Requests() const;
     size_t RequestCount() const;
@@ -151,6 +158,7 @@ private:
         sockaddr_in to{};
         std::vector<uint8_t> bytes;
         size_t sent = 0;
+        std::optional<FakeRequest> silence;  // not bytes: the listener is told of this request
     };
 
     // Called on the fake's thread with the lock held.
@@ -163,6 +171,9 @@ private:
                  const FakeReply& reply, uint16_t session);
     void Schedule(int socket, const sockaddr_in& to, std::vector<uint8_t> bytes,
                   std::chrono::milliseconds delay);
+    // Tells the listener after the delay, behind what is already due by then.
+    void FallSilent(const FakeRequest& request, std::chrono::milliseconds delay = {});
+    void Enqueue(Outgoing outgoing);
     void Record(FakeRequest request);
 
     // The thread and its wire work, in FakeControllerWire.cpp.
@@ -192,6 +203,7 @@ private:
     uint16_t nextSession_ = 0x1230;
 
     std::map<int, FakeHandler> handlers_;
+    FakeSilenceListener silenceListener_;
     std::deque<FakeFaultPlan> faults_;
     std::vector<FakeRequest> requests_;
     FakeTraffic traffic_;

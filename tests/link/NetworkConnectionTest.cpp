@@ -8,6 +8,7 @@
 #include "fakes/FakeController.h"
 #include "link/LinkTestSupport.h"
 #include "link/NetworkConnection.h"
+#include "link/SilenceClock.h"
 
 namespace corvane {
 namespace {
@@ -37,7 +38,7 @@ protected:
         ASSERT_TRUE(fake.StartUdp());
         settings.port = fake.UdpPort();
         settings.replyWait = testing::kTestReplyWait;
-        link = std::make_unique<CNetworkConnection>(owner, owner.log, settings);
+        link = std::make_unique<CNetworkConnection>(owner, owner.log, settings, clock);
         ASSERT_TRUE(link->Open("127.0.0.1", "127.0.0.2"));
     }
 
@@ -86,6 +87,7 @@ protected:
     testing::LinkLog log;
     testing::RecordingOwner owner;
     testing::FakeController fake;
+    testing::SilenceClock clock{fake};
     NetworkLinkSettings settings;
     std::unique_ptr<CNetworkConnection> link;
     Bytes reply;

@@ -199,6 +199,7 @@ TEST(QuillexStopTest, StopDuringAnUnansweredTransactionEndsThePollThread) {
     rig.StartUdp();
     ASSERT_TRUE(rig.WaitForSync());
     EXPECT_FALSE(rig.quillex->IsStopped());
+    rig.fake.SetSilenceListener({});  // the wait lasts, for the stop to come during it
     rig.fake.SetSilent(FakeNode::kMain, true);
     rig.fake.ClearRequests();
     rig.clock.Advance(1s);
