@@ -9,6 +9,7 @@
 
 #include "fakes/TempDir.h"
 #include "link/QuillexRig.h"
+#include "model/ViewUpdateHint.h"
 
 namespace corvane {
 namespace {
@@ -298,13 +299,14 @@ TEST(QuillexCapabilitiesTest, AChangeOfTheOutOfServiceBitPostsTheViewHint) {
     EXPECT_TRUE(rig.quillex->HasOutOfServiceCapability());
     EXPECT_TRUE(rig.quillex->HasNetworkInfoCapability());
     EXPECT_TRUE(rig.quillex->HasExtendedIntercomCapability());
-    EXPECT_EQ(rig.ui.Hints(), std::vector<uint32_t>{0x800000});
+    EXPECT_EQ(rig.ui.Hints(), std::vector<uint32_t>{hint::kControllerCapabilities});
 
     rig.model.SetCapabilities(0x0B);  // no out-of-service reporting
     rig.model.Restart();              // the next Hello asks for everything again
     rig.clock.Advance(1s);
     ASSERT_TRUE(rig.WaitUntil([&] { return !rig.quillex->HasOutOfServiceCapability(); }));
-    EXPECT_EQ(rig.ui.Hints(), (std::vector<uint32_t>{0x800000, 0x800000}));
+    EXPECT_EQ(rig.ui.Hints(), (std::vector<uint32_t>{hint::kControllerCapabilities,
+                                                     hint::kControllerCapabilities}));
 }
 
 TEST(QuillexCapabilitiesTest, TheMaintenancePortIsOutOfServiceByItsBitInTheMap) {
