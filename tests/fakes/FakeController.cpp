@@ -224,6 +224,9 @@ void FakeController::SendUdp(size_t node, const sockaddr_in& to, const FakeReque
             return;
         case FakeFault::kRaw:
             Schedule(from, to, plan->craft ? plan->craft(request) : plan->raw, none);
+            if (plan->noAnswer) {
+                FallSilent(request);
+            }
             return;
         case FakeFault::kWrongNumber:
             m.number = (m.number + 1) & 0xFFF;

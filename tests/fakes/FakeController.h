@@ -31,8 +31,8 @@ struct FakeRequest {
     int number = -1;
     uint16_t session = 0xFFFF;  // network only
     std::vector<uint8_t> payload;
-    std::vector<uint8_t> raw;  // the frame as it came
-    std::chrono::steady_clock::time_point received{};
+    std::vector<uint8_t> raw;                          // the frame as it came
+    std::chrono::steady_clock::time_point received{};  // when its last byte came
 };
 
 struct FakeReply {
@@ -73,6 +73,8 @@ struct FakeFaultPlan {
     std::vector<uint8_t> raw;
     // For kRaw: builds the bytes from the request (its number, say) in place of raw.
     std::function<std::vector<uint8_t>(const FakeRequest&)> craft;
+    // For kRaw on the network: the bytes answer nothing, and the fake falls silent after them.
+    bool noAnswer = false;
 };
 
 struct FakeControllerOptions {
@@ -130,7 +132,7 @@ public:
     void InjectFault(FakeFaultPlan plan);
     // Called on the fake's thread for each request it falls silent on: one it sends nothing
     // for, or, on the network, only a spoiled frame (garbled, of another number, split or
-    // over-long). A reply the test made (kRaw) is not the fake's to judge.
+    // over-long). Bytes the test made (kRaw) count only when the plan says they answer nothing.
     void SetSilenceListener(FakeSilenceListener listener);
 
     std::vector<FakeRequest> Requests() const;

@@ -233,6 +233,12 @@ FakeFaultPlan RawPlan(Bytes bytes) {
     return plan;
 }
 
+// Bytes that no link takes for the answer: the fake falls silent after them.
+FakeFaultPlan NoAnswer(FakeFaultPlan plan) {
+    plan.noAnswer = true;
+    return plan;
+}
+
 class NetworkIgnoredReplyTest : public NetworkConnectionTest,
                                 public ::testing::WithParamInterface<IgnoredCase> {};
 
@@ -260,8 +266,9 @@ INSTANTIATE_TEST_SUITE_P(
         IgnoredCase{"Dropped", Plan(FakeFault::kDrop), 2, "Receive Error Occurred!"},
         IgnoredCase{"Split", Plan(FakeFault::kSplit), 2, "Wrong Reply Format!"},
         IgnoredCase{"OverLong", Plan(FakeFault::kOverLong), 2, "Wrong Reply Format!"},
-        IgnoredCase{"Junk", RawPlan({0xD5, 0x1A, 0xDD}), 2, "Wrong Reply Format!"},
-        IgnoredCase{"WrongType", CraftedPlan(kHello + 1, 0, {0x01}), 2, "Wrong Reply Type!"},
+        IgnoredCase{"Junk", NoAnswer(RawPlan({0xD5, 0x1A, 0xDD})), 2, "Wrong Reply Format!"},
+        IgnoredCase{"WrongType", NoAnswer(CraftedPlan(kHello + 1, 0, {0x01})), 2,
+                    "Wrong Reply Type!"},
         IgnoredCase{"ErrorStatus", CraftedPlan(kHello, 0x8, {0x01}), 2, "Reply Errors!"},
         IgnoredCase{"InvalidForTheHandler", CraftedPlan(kHello, 0, {1, 2}), 2, "Reply Invalid!"}),
     [](const auto& info) { return info.param.name; });

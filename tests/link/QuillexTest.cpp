@@ -200,12 +200,17 @@ TEST(QuillexStopTest, StopDuringAnUnansweredTransactionEndsThePollThread) {
     rig.StartUdp();
     ASSERT_TRUE(rig.WaitForSync());
     EXPECT_FALSE(rig.quillex->IsStopped());
-    rig.fake.SetSilenceListener({});  // the wait lasts, for the stop to come during it
+    // The stop is asked for while the first unanswered request is waited for.
+    rig.fake.SetSilenceListener([&rig](const testing::FakeRequest& r) {
+        rig.quillex->RequestExit();
+        rig.linkClock.Silence(r);
+    });
     rig.fake.SetSilent(FakeNode::kMain, true);
     rig.fake.ClearRequests();
     rig.clock.Advance(1s);
     ASSERT_TRUE(rig.WaitUntil([&] { return rig.CountOf(kHello) >= 1; }));
     rig.quillex->Stop();
+    rig.fake.SetSilenceListener({});
     EXPECT_TRUE(rig.quillex->IsStopped());
     EXPECT_FALSE(rig.quillex->HasConnection());
     EXPECT_LT(rig.CountOf(kHello), 6u);  // the retries were cut short

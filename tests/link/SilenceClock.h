@@ -26,7 +26,7 @@ class SilenceClock final : public IClock {
 public:
     explicit SilenceClock(FakeController& fake, const IClock& base = RealClock())
         : fake_(fake), base_(base), wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-        fake_.SetSilenceListener([this](const FakeRequest& r) { Silence(r.received); });
+        fake_.SetSilenceListener([this](const FakeRequest& r) { Silence(r); });
     }
     ~SilenceClock() override {
         fake_.SetSilenceListener({});
@@ -39,6 +39,15 @@ public:
         return base_.Now() + std::chrono::duration_cast<WallTime::duration>(Skipped());
     }
     SteadyTime Steady() const override { return base_.Steady() + Skipped(); }
+
+    // What the fake tells of a request it falls silent on; a test that listens to the fake
+    // itself passes it on.
+    void Silence(const FakeRequest& request) {
+        std::lock_guard lock(mutex_);
+        silences_.push_back(request.received);
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof(one));
+    }
 
     int Poll(pollfd& descriptor, SteadyTime deadline) const override {
         {
@@ -60,13 +69,6 @@ private:
     using Real = std::chrono::steady_clock;
 
     std::chrono::nanoseconds Skipped() const { return std::chrono::nanoseconds(skippedNs_.load()); }
-
-    void Silence(Real::time_point received) {
-        std::lock_guard lock(mutex_);
-        silences_.push_back(received);
-        const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof(one));
-    }
 
     // The descriptor's events win over a silence told at the same time.
     int WaitOrSilence(pollfd& descriptor, SteadyTime deadline) const {
