@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <thread>
 
+#include "model/ViewUpdateHint.h"
 #include "qtsupport/QtWait.h"
 #include "ui/XMessageBox.h"
 
@@ -47,8 +48,8 @@ TEST(QtUiBridge, APostedHintReachesTheHandlerOnTheMainThreadOnly) {
         onMainThread.push_back(QThread::currentThread() == qApp->thread());
     });
     std::thread worker([&] {
-        bridge.PostUpdateHint(0x40);
-        bridge.PostUpdateHint(0x2000);
+        bridge.PostUpdateHint(hint::kTrunksEdited);
+        bridge.PostUpdateHint(hint::kUnseenAlarmCleared);
         bridge.PostCompatibilityChange();
     });
     worker.join();
@@ -56,7 +57,7 @@ TEST(QtUiBridge, APostedHintReachesTheHandlerOnTheMainThreadOnly) {
     EXPECT_TRUE(hints.empty());
     EXPECT_EQ(compatibility, 0);
     ASSERT_TRUE(testing::ProcessEventsUntil([&] { return compatibility == 1; }));
-    EXPECT_EQ(hints, (std::vector<quint32>{0x40, 0x2000}));
+    EXPECT_EQ(hints, (std::vector<quint32>{hint::kTrunksEdited, hint::kUnseenAlarmCleared}));
     EXPECT_EQ(onMainThread, (std::vector<bool>{true, true, true}));
 }
 
