@@ -35,6 +35,7 @@
 #include "ui/preferences/AlarmSetupPage.h"
 #include "ui/preferences/ArchivePage.h"
 #include "ui/preferences/ConfigPage.h"
+#include "ui/preferences/LayoutOptsPage.h"
 #include "ui/preferences/PrefSheet.h"
 #include "ui/preferences/TestParmsPage.h"
 
@@ -81,7 +82,7 @@ TEST(PrefSheet, OkWritesTheProfileAndCancelWritesNothing) {
         ASSERT_TRUE(sheet.SetActivePage(prefpage::kGraphicalLayouts));
         auto boxes = sheet.Page(prefpage::kGraphicalLayouts)->findChildren<QCheckBox*>();
         for (QCheckBox* box : boxes) {
-            if (CVorlinDialog::ControlId(box) == 1054) {
+            if (CVorlinDialog::ControlId(box) == CLayoutOptsPage::kRequireAllowChanges) {
                 box->click();
             }
         }
@@ -230,7 +231,7 @@ TEST(PrefSheet, ShiftF1OnAPageControlAsksForItsPopupId) {
     ASSERT_TRUE(sheet.SetActivePage(0));
     QLineEdit* host = nullptr;
     for (QLineEdit* e : sheet.ConfigPage()->findChildren<QLineEdit*>()) {
-        if (CVorlinDialog::ControlId(e) == 1023) {
+        if (CVorlinDialog::ControlId(e) == CConfigPage::kEmailHost) {
             host = e;
         }
     }
@@ -288,7 +289,7 @@ TEST(PrefSheet, ContextHelpModeEndsAfterOneClick) {
     QCoreApplication::processEvents();
     QLineEdit* host = nullptr;
     for (QLineEdit* e : sheet.ConfigPage()->findChildren<QLineEdit*>()) {
-        if (CVorlinDialog::ControlId(e) == 1023) {
+        if (CVorlinDialog::ControlId(e) == CConfigPage::kEmailHost) {
             host = e;
         }
     }
