@@ -188,7 +188,8 @@ CConfigPage::CConfigPage(PrefContext& context, QWidget* parent)
 
     auto* smtp = Control(new QGroupBox("SMTP Server", this), 1149);
     auto* srow = new QHBoxLayout(smtp);
-    emailHost_ = Control(new QLineEdit(QString::fromStdString(values_.emailHost), smtp), 1023);
+    emailHost_ =
+        Control(new QLineEdit(QString::fromStdString(values_.emailHost), smtp), kEmailHost);
     srow->addWidget(Control(new QLabel("Host name or IP address:", smtp), 1150));
     srow->addWidget(emailHost_);
     layout->addWidget(smtp);

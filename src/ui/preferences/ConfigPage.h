@@ -22,6 +22,8 @@ class CConfigPage : public CVorlinPage {
     Q_OBJECT
 
 public:
+    static constexpr int kEmailHost = 1023;
+
     CConfigPage(PrefContext& context, QWidget* parent = nullptr);
 
     // The controller search behind "...": fills the chosen controller's main and partner
@@ -39,12 +41,8 @@ public:
     QComboBox* SerialPortCombo() const { return serialPort_; }
     QComboBox* TesterPortCombo() const { return testerSerialPort_; }
     QLineEdit* MainEdit() const { return mainEdit_; }
-    QLabel* PartnerStatic() const { return partner_; }
     QLineEdit* IntercomEdit() const;
     QLineEdit* PortEdit() const;
-    QComboBox* IntercomCombo() const { return intercomCombo_; }
-    QComboBox* PortCombo() const { return portCombo_; }
-    QPushButton* SearchButton() const { return search_; }
 
 protected:
     void OnInitDialog() override;

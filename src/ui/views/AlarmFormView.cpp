@@ -44,14 +44,14 @@ CAlarmFormView::CAlarmFormView(const ViewContext& context, QWidget* parent)
     auto* categories = new QGroupBox(tr("Alarm categories"), this);
     auto* categoryGrid = new QGridLayout(categories);
     categories_ = {
-        NewMaskCheckBox(categories, " Show controller alarms", 1050, alarmcategory::kController,
-                        &s_categories[0]),
-        NewMaskCheckBox(categories, " Show intercom communication alarms", 1051,
+        NewMaskCheckBox(categories, " Show controller alarms", kControllerAlarms,
+                        alarmcategory::kController, &s_categories[0]),
+        NewMaskCheckBox(categories, " Show intercom communication alarms", kIntercomAlarms,
                         alarmcategory::kIntercomCommunication, &s_categories[1]),
-        NewMaskCheckBox(categories, " Show request busy alarms", 1057, alarmcategory::kRequestBusy,
-                        &s_categories[4]),
-        NewMaskCheckBox(categories, " Show acknowledged alarms", 1056, alarmcategory::kAcknowledged,
-                        &s_categories[2]),
+        NewMaskCheckBox(categories, " Show request busy alarms", kBusyAlarms,
+                        alarmcategory::kRequestBusy, &s_categories[4]),
+        NewMaskCheckBox(categories, " Show acknowledged alarms", kAcknowledgedAlarms,
+                        alarmcategory::kAcknowledged, &s_categories[2]),
         NewMaskCheckBox(categories, " Show trunk test failure alarms", kTrunkFailures,
                         alarmcategory::kTrunkTestFailure, &s_categories[3]),
         NewMaskCheckBox(categories, " Show audio analyzer alarms", kAnalyzerAlarms,
@@ -66,11 +66,14 @@ CAlarmFormView::CAlarmFormView(const ViewContext& context, QWidget* parent)
     auto* states = new QGroupBox(tr("Alarm states"), this);
     auto* stateGrid = new QGridLayout(states);
     states_ = {
-        NewMaskCheckBox(states, " Show active alarms", 1053, alarmstate::kActive, &s_states[0]),
-        NewMaskCheckBox(states, " Show resolved alarms", 1054, alarmstate::kResolved, &s_states[1]),
-        NewMaskCheckBox(states, " Show stale alarms", 1055, alarmstate::kStale, &s_states[2]),
-        NewMaskCheckBox(states, " Show unresolved alarms", 1059, alarmstate::kUnresolved,
-                        &s_states[3]),
+        NewMaskCheckBox(states, " Show active alarms", kActiveAlarms, alarmstate::kActive,
+                        &s_states[0]),
+        NewMaskCheckBox(states, " Show resolved alarms", kResolvedAlarms, alarmstate::kResolved,
+                        &s_states[1]),
+        NewMaskCheckBox(states, " Show stale alarms", kStaleAlarms, alarmstate::kStale,
+                        &s_states[2]),
+        NewMaskCheckBox(states, " Show unresolved alarms", kUnresolvedAlarms,
+                        alarmstate::kUnresolved, &s_states[3]),
     };
     for (size_t i = 0; i < states_.size(); ++i) {
         stateGrid->addWidget(states_[i].box, static_cast<int>(i), 0);

@@ -36,19 +36,26 @@ constexpr size_t kFirstState = 5, kStates = 4;
 constexpr size_t kFirstService = 9, kServices = 2;
 
 const CheckBoxInfo kBoxes[] = {
-    {1050, Mask::Result, testresult::kPass, " Show passed trunks",
+    {CTrunkFormView::kPassedBox, Mask::Result, testresult::kPass, " Show passed trunks",
      "Trunks never tested show with the passed ones"},
-    {1051, Mask::Result, testresult::kFailure, " Show failed trunks", nullptr},
-    {1052, Mask::Result, testresult::kError, " Show trunks with test errors", nullptr},
-    {1053, Mask::Result, testresult::kPending, " Show pending trunks",
+    {CTrunkFormView::kFailedBox, Mask::Result, testresult::kFailure, " Show failed trunks",
+     nullptr},
+    {CTrunkFormView::kErrorBox, Mask::Result, testresult::kError, " Show trunks with test errors",
+     nullptr},
+    {CTrunkFormView::kPendingBox, Mask::Result, testresult::kPending, " Show pending trunks",
      "Trunks under test show with the pending ones"},
-    {1054, Mask::Result, testresult::kSkipped, " Show skipped trunks", nullptr},
-    {1055, Mask::State, trunkstate::kIdle, " Show idle trunks", nullptr},
-    {1056, Mask::State, trunkstate::kAllocated, " Show allocated trunks", nullptr},
-    {1057, Mask::State, trunkstate::kInUse, " Show in-use trunks", nullptr},
-    {1058, Mask::State, trunkstate::kMaintenance, " Show trunks in maintenance", nullptr},
-    {1059, Mask::Service, service::kOutOfService, " Show out-of-service trunks", nullptr},
-    {1196, Mask::Service, service::kInService, " Show in-service trunks", nullptr},
+    {CTrunkFormView::kSkippedBox, Mask::Result, testresult::kSkipped, " Show skipped trunks",
+     nullptr},
+    {CTrunkFormView::kIdleBox, Mask::State, trunkstate::kIdle, " Show idle trunks", nullptr},
+    {CTrunkFormView::kAllocatedBox, Mask::State, trunkstate::kAllocated, " Show allocated trunks",
+     nullptr},
+    {CTrunkFormView::kInUseBox, Mask::State, trunkstate::kInUse, " Show in-use trunks", nullptr},
+    {CTrunkFormView::kMaintenanceBox, Mask::State, trunkstate::kMaintenance,
+     " Show trunks in maintenance", nullptr},
+    {CTrunkFormView::kOutOfServiceBox, Mask::Service, service::kOutOfService,
+     " Show out-of-service trunks", nullptr},
+    {CTrunkFormView::kInServiceBox, Mask::Service, service::kInService, " Show in-service trunks",
+     nullptr},
 };
 
 bool Shows(const CTrunkFilterData& filter, const CheckBoxInfo& box) {

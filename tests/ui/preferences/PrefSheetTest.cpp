@@ -35,17 +35,16 @@
 #include "ui/preferences/AlarmSetupPage.h"
 #include "ui/preferences/ArchivePage.h"
 #include "ui/preferences/ConfigPage.h"
+#include "ui/preferences/LayoutOptsPage.h"
 #include "ui/preferences/PrefSheet.h"
 #include "ui/preferences/TestParmsPage.h"
 
 namespace corvane {
 namespace {
 
-// The template ids of pages and the ids of controls on them, as the pages give them.
+// The template ids of pages, as the pages give them.
 constexpr uint32_t kAlarmSetupTemplate = 176;
 constexpr uint32_t kConfigurationTemplate = 177;
-constexpr int kEmailHostControl = 1023;            // on the configuration page
-constexpr int kRequireAllowChangesControl = 1054;  // on the graphical layouts page
 
 struct SheetFixture {
     testing::RecordingUiBridge ui;
@@ -87,7 +86,7 @@ TEST(PrefSheet, OkWritesTheProfileAndCancelWritesNothing) {
         ASSERT_TRUE(sheet.SetActivePage(prefpage::kGraphicalLayouts));
         auto boxes = sheet.Page(prefpage::kGraphicalLayouts)->findChildren<QCheckBox*>();
         for (QCheckBox* box : boxes) {
-            if (CVorlinDialog::ControlId(box) == kRequireAllowChangesControl) {
+            if (CVorlinDialog::ControlId(box) == CLayoutOptsPage::kRequireAllowChanges) {
                 box->click();
             }
         }
@@ -236,7 +235,7 @@ TEST(PrefSheet, ShiftF1OnAPageControlAsksForItsPopupId) {
     ASSERT_TRUE(sheet.SetActivePage(0));
     QLineEdit* host = nullptr;
     for (QLineEdit* e : sheet.ConfigPage()->findChildren<QLineEdit*>()) {
-        if (CVorlinDialog::ControlId(e) == kEmailHostControl) {
+        if (CVorlinDialog::ControlId(e) == CConfigPage::kEmailHost) {
             host = e;
         }
     }
@@ -246,7 +245,7 @@ TEST(PrefSheet, ShiftF1OnAPageControlAsksForItsPopupId) {
     QApplication::sendEvent(&sheet, &press);
     CVorlinDialog::SetHelpHandler(nullptr);
     EXPECT_EQ(seen, std::vector<uint32_t>{((kConfigurationTemplate | 0x8000u) << 16) +
-                                          kEmailHostControl});
+                                          CConfigPage::kEmailHost});
 }
 
 using testing::HelpRequests;
@@ -296,7 +295,7 @@ TEST(PrefSheet, ContextHelpModeEndsAfterOneClick) {
     QCoreApplication::processEvents();
     QLineEdit* host = nullptr;
     for (QLineEdit* e : sheet.ConfigPage()->findChildren<QLineEdit*>()) {
-        if (CVorlinDialog::ControlId(e) == kEmailHostControl) {
+        if (CVorlinDialog::ControlId(e) == CConfigPage::kEmailHost) {
             host = e;
         }
     }
@@ -307,7 +306,7 @@ TEST(PrefSheet, ContextHelpModeEndsAfterOneClick) {
     QApplication::sendEvent(&sheet, &click);
     EXPECT_EQ(help.seen,
               (std::vector<std::pair<uint32_t, unsigned>>{
-                  {((kConfigurationTemplate | 0x8000u) << 16) + kEmailHostControl, 8u}}));
+                  {((kConfigurationTemplate | 0x8000u) << 16) + CConfigPage::kEmailHost, 8u}}));
     EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
     EXPECT_FALSE(CVorlinDialog::s_bHelpMode);
 }
