@@ -7,20 +7,27 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace corvane {
 namespace {
 
 std::atomic<int> writeFd{-1};
+// Handlers between reading writeFd and the end of their write. A signal may be taken on any
+// thread; the pipe is closed only once none is, so that no late write reaches a descriptor
+// that has been closed and perhaps reused.
+std::atomic<int> handlersWriting{0};
 
 void OnSignal(int signalNumber) {
     const int saved = errno;
+    handlersWriting.fetch_add(1);
     const int fd = writeFd.load();
     if (fd >= 0) {
         const unsigned char byte = static_cast<unsigned char>(signalNumber);
         // A full pipe already holds a close request; dropping this one loses nothing.
         [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
     }
+    handlersWriting.fetch_sub(1);
     errno = saved;
 }
 
@@ -35,6 +42,9 @@ CSignalCloser::~CSignalCloser() {
             ::sigaction(SIGINT, &oldInt_, nullptr);
         }
         writeFd.store(-1);
+        while (handlersWriting.load() != 0) {
+            std::this_thread::yield();
+        }
     }
     delete notifier_;
     for (int fd : fds_) {
