@@ -61,6 +61,27 @@ TEST(QtUiBridge, APostedHintReachesTheHandlerOnTheMainThreadOnly) {
     EXPECT_EQ(onMainThread, (std::vector<bool>{true, true, true}));
 }
 
+// The worker still runs while its posts are handled: only the bridge orders what a post
+// carries before the handler reads it.
+TEST(QtUiBridge, PostsOfAWorkerStillRunningArriveWholeAndInOrder) {
+    CQtUiBridge bridge;
+    std::vector<quint32> hints;
+    QObject::connect(&bridge, &CQtUiBridge::UpdateViewsPosted,
+                     [&](quint32 hint) { hints.push_back(hint); });
+    std::vector<quint32> posted;
+    for (quint32 hint = 1; hint <= 50; ++hint) {
+        posted.push_back(hint);
+    }
+    std::thread worker([&] {
+        for (const quint32 hint : posted) {
+            bridge.PostUpdateHint(hint);
+        }
+    });
+    EXPECT_TRUE(testing::ProcessEventsUntil([&] { return hints.size() == posted.size(); }));
+    worker.join();
+    EXPECT_EQ(hints, posted);
+}
+
 TEST(QtUiBridge, InstallsItselfAsTheBridgeInUse) {
     {
         CQtUiBridge bridge;
