@@ -46,6 +46,32 @@ public:
     virtual void IntAtLeast(const std::string& section, const char* key, int& value, int low) = 0;
 };
 
+// The keys in which the two archives differ; the daily time is visited with the other times.
+struct ArchiveKeys {
+    const char* section;
+    const char* taskPeriod;
+    const char* moveAge;
+    const char* purgeAge;
+    const char* atStartup;
+};
+
+constexpr ArchiveKeys kAlarmArchiveKeys{kAlarmArchive, "AlarmArchiveTaskPeriod",
+                                        "AlarmArchiveMoveAge", "AlarmArchivePurgeAge",
+                                        "ArchiveStaleAlarmsAtStartup"};
+constexpr ArchiveKeys kRequestArchiveKeys{kRequestArchive, "RequestArchiveTaskPeriod",
+                                          "RequestArchiveMoveAge", "RequestArchivePurgeAge",
+                                          "ArchiveIncompleteRequestsAtStartup"};
+
+void VisitArchive(const ArchiveKeys& k, ArchiveSettings& a, SettingsVisitor& v) {
+    v.IntAtLeast(k.section, k.taskPeriod, a.TaskPeriod, 1);
+    v.IntAtLeast(k.section, k.moveAge, a.MoveAge, 1);
+    v.IntAtLeast(k.section, k.purgeAge, a.PurgeAge, 1);
+    v.IntAtLeast(k.section, "DeleteDayArchiveFilesAge", a.DeleteDayArchiveFilesAge, 1);
+    v.Bool(k.section, "CreateDayArchiveFiles", a.CreateDayArchiveFiles);
+    v.Bool(k.section, "DeleteDayArchiveFiles", a.DeleteDayArchiveFiles);
+    v.Bool(k.section, k.atStartup, a.ArchiveAtStartup);
+}
+
 void VisitAll(AppSettings& s, SettingsVisitor& v) {
     v.Int(kPreferences, "AlternateLineShading", s.AlternateLineShading);
     v.Bool(kPreferences, "AutoSynchronizeTreeView", s.AutoSynchronizeTreeView);
@@ -91,23 +117,10 @@ void VisitAll(AppSettings& s, SettingsVisitor& v) {
     v.BoolReplacing(kAlarmSetup, "IncludeReplyToInPagerMessages",
                     "IncludeEmailReplyToInPagerMessages", s.IncludeReplyToInPagerMessages);
 
-    v.IntAtLeast(kAlarmArchive, "AlarmArchiveTaskPeriod", s.AlarmArchiveTaskPeriod, 1);
-    v.IntAtLeast(kAlarmArchive, "AlarmArchiveMoveAge", s.AlarmArchiveMoveAge, 1);
-    v.IntAtLeast(kAlarmArchive, "AlarmArchivePurgeAge", s.AlarmArchivePurgeAge, 1);
-    v.IntAtLeast(kAlarmArchive, "DeleteDayArchiveFilesAge", s.AlarmDeleteDayArchiveFilesAge, 1);
-    v.Bool(kAlarmArchive, "CreateDayArchiveFiles", s.AlarmCreateDayArchiveFiles);
-    v.Bool(kAlarmArchive, "DeleteDayArchiveFiles", s.AlarmDeleteDayArchiveFiles);
-    v.Bool(kAlarmArchive, "ArchiveStaleAlarmsAtStartup", s.ArchiveStaleAlarmsAtStartup);
+    VisitArchive(kAlarmArchiveKeys, s.AlarmArchive, v);
     v.Bool(kAlarmArchive, "AllowActiveAlarmsToBeArchived", s.AllowActiveAlarmsToBeArchived);
 
-    v.IntAtLeast(kRequestArchive, "RequestArchiveTaskPeriod", s.RequestArchiveTaskPeriod, 1);
-    v.IntAtLeast(kRequestArchive, "RequestArchiveMoveAge", s.RequestArchiveMoveAge, 1);
-    v.IntAtLeast(kRequestArchive, "RequestArchivePurgeAge", s.RequestArchivePurgeAge, 1);
-    v.IntAtLeast(kRequestArchive, "DeleteDayArchiveFilesAge", s.RequestDeleteDayArchiveFilesAge, 1);
-    v.Bool(kRequestArchive, "CreateDayArchiveFiles", s.RequestCreateDayArchiveFiles);
-    v.Bool(kRequestArchive, "DeleteDayArchiveFiles", s.RequestDeleteDayArchiveFiles);
-    v.Bool(kRequestArchive, "ArchiveIncompleteRequestsAtStartup",
-           s.ArchiveIncompleteRequestsAtStartup);
+    VisitArchive(kRequestArchiveKeys, s.RequestArchive, v);
 
     v.Bool(kLayouts, "AllowEditOperations", s.AllowEditOperations);
     v.Bool(kLayouts, "AutoEnableAllowChanges", s.AutoEnableAllowChanges);
@@ -161,8 +174,8 @@ void VisitAll(AppSettings& s, SettingsVisitor& v) {
     v.Int(kTestSchedule, "InterTestDelay", s.InterTestDelay);
     v.TimeOfDay(kTestSchedule, "WeeklyTestTime", s.WeeklyTestTime);
     v.TimeOfDay(kTestSchedule, "DailyTestTime", s.DailyTestTime);
-    v.TimeOfDay(kRequestArchive, "DailyDayArchiveTime", s.RequestDailyDayArchiveTime);
-    v.TimeOfDay(kAlarmArchive, "DailyDayArchiveTime", s.AlarmDailyDayArchiveTime);
+    v.TimeOfDay(kRequestArchive, "DailyDayArchiveTime", s.RequestArchive.DailyDayArchiveTime);
+    v.TimeOfDay(kAlarmArchive, "DailyDayArchiveTime", s.AlarmArchive.DailyDayArchiveTime);
 }
 
 class Loader final : public SettingsVisitor {
@@ -295,28 +308,23 @@ std::chrono::seconds AppSettings::DailyTestTimeInUse() const {
     return TimeOfDayOr(DailyTestTime, Defaults().DailyTestTime);
 }
 
-std::chrono::seconds AppSettings::RequestDailyDayArchiveTimeInUse() const {
-    return TimeOfDayOr(RequestDailyDayArchiveTime, Defaults().RequestDailyDayArchiveTime);
+ArchiveSettings ArchiveSettings::InUse(const ArchiveSettings& defaults) const {
+    ArchiveSettings used = *this;
+    used.TaskPeriod = AtLeastOneOr(TaskPeriod, defaults.TaskPeriod);
+    used.MoveAge = AtLeastOneOr(MoveAge, defaults.MoveAge);
+    used.PurgeAge = AtLeastOneOr(PurgeAge, defaults.PurgeAge);
+    used.DeleteDayArchiveFilesAge =
+        AtLeastOneOr(DeleteDayArchiveFilesAge, defaults.DeleteDayArchiveFilesAge);
+    used.DailyDayArchiveTime = TimeOfDayOr(DailyDayArchiveTime, defaults.DailyDayArchiveTime);
+    return used;
 }
 
-std::chrono::seconds AppSettings::AlarmDailyDayArchiveTimeInUse() const {
-    return TimeOfDayOr(AlarmDailyDayArchiveTime, Defaults().AlarmDailyDayArchiveTime);
+ArchiveSettings AppSettings::AlarmArchiveInUse() const {
+    return AlarmArchive.InUse(Defaults().AlarmArchive);
 }
 
-AppSettings::ArchiveValues AppSettings::AlarmArchiveInUse() const {
-    const AppSettings& d = Defaults();
-    return {AtLeastOneOr(AlarmArchiveTaskPeriod, d.AlarmArchiveTaskPeriod),
-            AtLeastOneOr(AlarmArchiveMoveAge, d.AlarmArchiveMoveAge),
-            AtLeastOneOr(AlarmArchivePurgeAge, d.AlarmArchivePurgeAge),
-            AtLeastOneOr(AlarmDeleteDayArchiveFilesAge, d.AlarmDeleteDayArchiveFilesAge)};
-}
-
-AppSettings::ArchiveValues AppSettings::RequestArchiveInUse() const {
-    const AppSettings& d = Defaults();
-    return {AtLeastOneOr(RequestArchiveTaskPeriod, d.RequestArchiveTaskPeriod),
-            AtLeastOneOr(RequestArchiveMoveAge, d.RequestArchiveMoveAge),
-            AtLeastOneOr(RequestArchivePurgeAge, d.RequestArchivePurgeAge),
-            AtLeastOneOr(RequestDeleteDayArchiveFilesAge, d.RequestDeleteDayArchiveFilesAge)};
+ArchiveSettings AppSettings::RequestArchiveInUse() const {
+    return RequestArchive.InUse(Defaults().RequestArchive);
 }
 
 std::string AlarmSetupSection(int kind) {
