@@ -72,7 +72,7 @@ void VisitArchive(const ArchiveKeys& k, ArchiveSettings& a, SettingsVisitor& v) 
     v.Bool(k.section, k.atStartup, a.ArchiveAtStartup);
 }
 
-void VisitAll(AppSettings& s, SettingsVisitor& v) {
+void VisitPreferences(AppSettings& s, SettingsVisitor& v) {
     v.Int(kPreferences, "AlternateLineShading", s.AlternateLineShading);
     v.Bool(kPreferences, "AutoSynchronizeTreeView", s.AutoSynchronizeTreeView);
     v.Bool(kPreferences, "ShowNamelessIntercoms", s.ShowNamelessIntercoms);
@@ -81,7 +81,9 @@ void VisitAll(AppSettings& s, SettingsVisitor& v) {
     v.Int(kPreferences, "CompactDBThreshold", s.CompactDBThreshold);
     v.Bool(kPreferences, "PopupHelpID", s.PopupHelpID);
     v.Bool(kPreferences, "LaunchHelp", s.LaunchHelp);
+}
 
+void VisitAlarmSetup(AppSettings& s, SettingsVisitor& v) {
     v.String(kAlarmSetup, "EmailFromAddress", s.EmailFromAddress);
     v.String(kAlarmSetup, "EmailFromDisplayName", s.EmailFromDisplayName);
     v.String(kAlarmSetup, "EmailXMailer", s.EmailXMailer);
@@ -116,19 +118,19 @@ void VisitAll(AppSettings& s, SettingsVisitor& v) {
                     "IncludeEmailFromInPagerMessages", s.IncludeFromAddressInPagerMessages);
     v.BoolReplacing(kAlarmSetup, "IncludeReplyToInPagerMessages",
                     "IncludeEmailReplyToInPagerMessages", s.IncludeReplyToInPagerMessages);
+}
 
-    VisitArchive(kAlarmArchiveKeys, s.AlarmArchive, v);
-    v.Bool(kAlarmArchive, "AllowActiveAlarmsToBeArchived", s.AllowActiveAlarmsToBeArchived);
-
-    VisitArchive(kRequestArchiveKeys, s.RequestArchive, v);
-
+void VisitLayouts(AppSettings& s, SettingsVisitor& v) {
     v.Bool(kLayouts, "AllowEditOperations", s.AllowEditOperations);
     v.Bool(kLayouts, "AutoEnableAllowChanges", s.AutoEnableAllowChanges);
     v.Bool(kLayouts, "AllowFileOperations", s.AllowFileOperations);
     v.Bool(kLayouts, "ConfirmFileDeletes", s.ConfirmFileDeletes);
     v.Bool(kLayouts, "AutoSaveLayouts", s.AutoSaveLayouts);
     v.Bool(kLayouts, "AutoHideEmptyTrunkSets", s.AutoHideEmptyTrunkSets);
+}
 
+// The configuration and the test parameters, of the controller's link and the instruments.
+void VisitConfiguration(AppSettings& s, SettingsVisitor& v) {
     v.String(kConfiguration, "AudioAnalyzer", s.AudioAnalyzer);
     v.Int(kTestParameters, "TonexaTxLevel", s.TonexaTxLevel);
     v.Int(kTestParameters, "TonexaTxFrequency", s.TonexaTxFrequency);
@@ -160,7 +162,9 @@ void VisitAll(AppSettings& s, SettingsVisitor& v) {
     v.String(kConfiguration, "QuillexPartnerIPAddress", s.QuillexPartnerIPAddress);
     v.ReadOnlyBool(kConfiguration, "SyncQuillexClock", s.SyncQuillexClock);
     v.String(kConfiguration, "TonexaSerialPort", s.TonexaSerialPort);
+}
 
+void VisitTestOptions(AppSettings& s, SettingsVisitor& v) {
     v.Bool(kTestOptions, "SkipInUseTrunks", s.SkipInUseTrunks);
     v.Bool(kTestOptions, "SkipTrunksInMaintenanceMode", s.SkipTrunksInMaintenanceMode);
     v.Bool(kTestOptions, "WarnBeforeTestingInUseTrunks", s.WarnBeforeTestingInUseTrunks);
@@ -168,7 +172,10 @@ void VisitAll(AppSettings& s, SettingsVisitor& v) {
            s.LeaveFailedTrunksInMaintenanceMode);
     v.Bool(kTestOptions, "ReturnPassedTrunksToActiveService", s.ReturnPassedTrunksToActiveService);
     v.Bool(kTestParameters, "UseLowFrequencyTestRange", s.UseLowFrequencyTestRange);
+}
 
+// The test schedule and the times of day of the test schedule and the archives.
+void VisitSchedules(AppSettings& s, SettingsVisitor& v) {
     v.IntInRange(kTestSchedule, "WeeklyTestDayOfWeek", s.WeeklyTestDayOfWeek, 1, 7);
     v.Int(kTestSchedule, "AutomaticTestMode", s.AutomaticTestMode);
     v.Int(kTestSchedule, "InterTestDelay", s.InterTestDelay);
@@ -176,6 +183,19 @@ void VisitAll(AppSettings& s, SettingsVisitor& v) {
     v.TimeOfDay(kTestSchedule, "DailyTestTime", s.DailyTestTime);
     v.TimeOfDay(kRequestArchive, "DailyDayArchiveTime", s.RequestArchive.DailyDayArchiveTime);
     v.TimeOfDay(kAlarmArchive, "DailyDayArchiveTime", s.AlarmArchive.DailyDayArchiveTime);
+}
+
+// A load tells the problems it finds in this order.
+void VisitAll(AppSettings& s, SettingsVisitor& v) {
+    VisitPreferences(s, v);
+    VisitAlarmSetup(s, v);
+    VisitArchive(kAlarmArchiveKeys, s.AlarmArchive, v);
+    v.Bool(kAlarmArchive, "AllowActiveAlarmsToBeArchived", s.AllowActiveAlarmsToBeArchived);
+    VisitArchive(kRequestArchiveKeys, s.RequestArchive, v);
+    VisitLayouts(s, v);
+    VisitConfiguration(s, v);
+    VisitTestOptions(s, v);
+    VisitSchedules(s, v);
 }
 
 class Loader final : public SettingsVisitor {
