@@ -7,6 +7,7 @@
 #include "ui/preferences/VorlinPage.h"
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,6 +49,12 @@ protected:
     void OnInitDialog() override;
 
 private:
+    // The page's four groups, top to bottom, and what their controls do when edited.
+    QGroupBox* NewCommunicationsGroup();
+    QGroupBox* NewAlphaGroup();
+    QGroupBox* NewAnalyzerGroup();
+    QGroupBox* NewMailServerGroup();
+    void ConnectControls();
     void ShowConnectionControls();
     void EnableTesterControls();
     void OnConnectionChanged();
