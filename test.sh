@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the fuzz targets for a bounded time,
 # the threaded suites under ThreadSanitizer, then all suites under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer. The ThreadSanitizer tree is built by clang and the AddressSanitizer
+# tree by GCC, so that the program and its tests build with both.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
@@ -32,7 +33,9 @@ for fuzzer in build/fuzz/fuzz/*_fuzz; do
         >build/fuzz/"$name".log 2>&1 || { tail -50 build/fuzz/"$name".log; exit 1; }
 done
 
-configure build/tsan -DCORVANE_SANITIZE=thread -DCORVANE_WITH_UI=OFF
+# A tree that GCC built would lose its other options when the compiler changes: start afresh.
+grep -qs '^CMAKE_CXX_COMPILER:.*clang++' build/tsan/CMakeCache.txt || rm -rf build/tsan
+configure build/tsan -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_SANITIZE=thread
 cmake --build build/tsan -j"$jobs"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp" \
     ctest --test-dir build/tsan -L threads --output-on-failure -j"$jobs"

@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "BenchDatabase.h"
+#include "RatioReporter.h"
 #include "fakes/LookupsOnlySource.h"
 #include "fakes/ManualClock.h"
 #include "fakes/RecordingUiBridge.h"
@@ -73,7 +75,15 @@ int main(int argc, char** argv) {
     SummaryFile shown;
     file = &shown;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto& t = reporter.times;
+    if (t.count("BM_RefreshByOneRead") && t.count("BM_RefreshBySeeks") &&
+        t.at("BM_RefreshBySeeks") > 0) {
+        std::printf("by one read %.2f ms, by seeks %.2f ms, ratio %.2f\n",
+                    t.at("BM_RefreshByOneRead"), t.at("BM_RefreshBySeeks"),
+                    t.at("BM_RefreshByOneRead") / t.at("BM_RefreshBySeeks"));
+    }
     benchmark::Shutdown();
     file = nullptr;
     return 0;

@@ -112,14 +112,14 @@ void CMainFrame::CreateMenus() {
     AddRoutedCommand(*edit, cmd::kEditSelectAll, tr("Select &All"), QKeySequence::SelectAll);
     AddRoutedCommand(*edit, cmd::kAllowChanges, tr("Allow &Changes"), {}, true);
 
-    viewMenu_ = menuBar()->addMenu(tr("&View"));
-    QAction* bar = viewMenu_->addAction(tr("&Status Bar"));
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    QAction* bar = view->addAction(tr("&Status Bar"));
     bar->setCheckable(true);
     connect(bar, &QAction::toggled, statusBar_, &QWidget::setVisible);
-    connect(viewMenu_, &QMenu::aboutToShow, bar,
+    connect(view, &QMenu::aboutToShow, bar,
             [this, bar] { bar->setChecked(statusBar_->isVisible()); });
-    AddRoutedCommand(*viewMenu_, cmd::kInfoBar1, tr("Info Bar &1"), {}, true);
-    AddRoutedCommand(*viewMenu_, cmd::kInfoBar2, tr("Info Bar &2"), {}, true);
+    AddRoutedCommand(*view, cmd::kInfoBar1, tr("Info Bar &1"), {}, true);
+    AddRoutedCommand(*view, cmd::kInfoBar2, tr("Info Bar &2"), {}, true);
 
     QMenu* window = menuBar()->addMenu(tr("&Window"));
     window->addAction(tr("&New Window"), this, &CMainFrame::NewWindow);

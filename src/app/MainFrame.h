@@ -56,7 +56,6 @@ public:
     CVorlinStatusBar& StatusBar() const { return *statusBar_; }
     QMdiArea& MdiArea() const { return *mdiArea_; }
     QMenu& FileMenu() const { return *fileMenu_; }
-    QMenu& ViewMenu() const { return *viewMenu_; }
     QMenu& HelpMenu() const { return *helpMenu_; }
 
     // 9/10 of the screen's width and height, centred.
@@ -126,7 +125,6 @@ private:
     QMdiArea* mdiArea_;
     CVorlinStatusBar* statusBar_;
     QMenu* fileMenu_ = nullptr;
-    QMenu* viewMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QList<QAction*> routed_;
     const ViewContext* views_ = nullptr;

@@ -151,6 +151,27 @@ bool CVorlinApp::StartUp(const DocumentFactory& createDocument) {
     // 7. The saved layouts.
     const size_t layoutFilesLeftOut = EnumerateLayoutFiles();
     // 8. The diagnostic log; what went wrong before it started is logged now.
+    StartLog(resourcesComplete, layoutFilesLeftOut, signalsCaught, signalError);
+    // 10. The main frame, the owner of the boxes from now on.
+    if (!CreateMainFrame()) {
+        return false;
+    }
+    // 11. The command line opens no file: the default is the one new document.
+    if (!CreateDocument(createDocument)) {
+        return false;
+    }
+
+    // 12. The main window shown maximised.
+    ShowMainWindow(*mainFrame_);
+    if (StopAsked()) {
+        return false;
+    }
+    log_.Printf(0, "Start-up complete");
+    return true;
+}
+
+void CVorlinApp::StartLog(bool resourcesComplete, size_t layoutFilesLeftOut, bool signalsCaught,
+                          const std::string& signalError) {
     logStarted_ = true;
     StartNamedThread("the log's purge thread", [] { StartDiagLog(); });
     log_.Printf(0, "Starting %s", applicationName().toUtf8().constData());
@@ -172,8 +193,9 @@ bool CVorlinApp::StartUp(const DocumentFactory& createDocument) {
         log_.Printf(0, "SIGTERM, SIGINT and SIGHUP end the program without closing it: %s",
                     signalError.c_str());
     }
+}
 
-    // 10. The main frame, the owner of the boxes from now on.
+bool CVorlinApp::CreateMainFrame() {
     mainFrame_ = std::make_unique<CMainFrame>(resources_, Profile());
     if (!mainFrame_->IsTicking()) {
         EndStartUp(kNoTimer, false);
@@ -219,8 +241,10 @@ bool CVorlinApp::StartUp(const DocumentFactory& createDocument) {
     const auto help = [this](uint32_t id, unsigned command) { WinHelp(id, command); };
     CVorlinDialog::SetHelpHandler(help);
     CXMessageBoxDialog::SetHelpHandler(help);
+    return true;
+}
 
-    // 11. The command line opens no file: the default is the one new document.
+bool CVorlinApp::CreateDocument(const DocumentFactory& createDocument) {
     if (StopAsked()) {
         return false;
     }
@@ -243,13 +267,6 @@ bool CVorlinApp::StartUp(const DocumentFactory& createDocument) {
                             }});
         mainFrame_->SetViewContext(viewContext_.get());
     }
-
-    // 12. The main window shown maximised.
-    ShowMainWindow(*mainFrame_);
-    if (StopAsked()) {
-        return false;
-    }
-    log_.Printf(0, "Start-up complete");
     return true;
 }
 

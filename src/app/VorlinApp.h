@@ -74,6 +74,14 @@ public:
 private:
     // The steps of start-up, from the splash to the main window shown.
     bool StartUp(const DocumentFactory& createDocument);
+    // Starts the diagnostic log and logs what went wrong before it started.
+    void StartLog(bool resourcesComplete, size_t layoutFilesLeftOut, bool signalsCaught,
+                  const std::string& signalError);
+    // The main frame with its commands and the boxes' owner; false when it cannot tick.
+    bool CreateMainFrame();
+    // The one new document and the views' context; false when it cannot be made or a stop
+    // signal came.
+    bool CreateDocument(const DocumentFactory& createDocument);
     // One copy per data folder: false when another holds it (or it cannot be held), said.
     bool HoldDataFolder();
     // Whether a stop signal came; if so, start-up ends here.

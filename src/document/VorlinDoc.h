@@ -32,6 +32,17 @@ class CDocumentPreferences;
 // controller's poll thread, the test instrument, the notify agent); the tick, on the
 // user-interface thread only, carries the model into the database and tells the views; the
 // close stops the workers in a fixed order and joins each.
+//
+// Where the members are defined, in document/:
+//   VorlinDoc.cpp                construction and destruction
+//   DocumentStartup.cpp          the new-document step: settings, mail outbox, workers, and
+//                                the test instrument's creation, start and deletion
+//   DocumentShutdown.cpp         the may-close question, the close and the workers' stop
+//   SupervisionTick.cpp          the tick and its write-back
+//   ControllerSettingsSteps.cpp  the tick steps that keep the controller's settings in line
+//   PendingTrunkOperations.cpp   DescribePendingTrunkOperations
+//   FrameQueries.cpp             the frame's and the views' queries, the objects the
+//                                new-document step made, the loop-back and alarm bytes
 class CVorlinDoc final : public CVorlinModel, public IFrameDocument, private IStartupOptionsSink {
 public:
     // The settings are loaded and saved by the new-document step; both references must outlive

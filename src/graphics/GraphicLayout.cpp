@@ -34,9 +34,9 @@ CIcomObj& CGraphicLayout::AddIntercom(int32_t number, GraphicPoint centre,
     auto intercom = std::make_unique<CIcomObj>();
     auto caption = std::make_unique<CIcomCaption>();
     intercom->Init(number, centre.x, centre.y, caption.get(), text);
-    intercomCaptions_.AddHead(caption.release());
     CIcomObj& added = *intercom;
-    intercoms_.AddHead(intercom.release());
+    intercomCaptions_.AddHead(std::move(caption));
+    intercoms_.AddHead(std::move(intercom));
     return added;
 }
 
@@ -46,9 +46,9 @@ CTrunkSetObj& CGraphicLayout::AddTrunkSet(CIcomObj& first, CIcomObj& second,
     auto caption = std::make_unique<CTrunkSetCaption>();
     trunkSet->Attach(MakePairKey(first.GetId(), second.GetId()), &first, &second, caption.get());
     trunkSet->SetTrunkCounts(counts);
-    trunkSetCaptions_.AddHead(caption.release());
     CTrunkSetObj& added = *trunkSet;
-    trunkSets_.AddHead(trunkSet.release());
+    trunkSetCaptions_.AddHead(std::move(caption));
+    trunkSets_.AddHead(std::move(trunkSet));
     return added;
 }
 
@@ -75,8 +75,10 @@ bool CGraphicLayout::DeselectObject(CGraphicObj& obj) {
 }
 
 void CGraphicLayout::ClearSelection() {
-    selection_.DeselectAll();
-    selection_.DeleteAll();
+    for (CGraphicObj* obj : selection_) {
+        obj->Select(false);
+    }
+    selection_.Clear();
 }
 
 void CGraphicLayout::DeleteAllObjects() {
@@ -96,13 +98,11 @@ void CGraphicLayout::DeleteTrunkSet(CTrunkSetObj* trunkSet) {
         }
     }
     if (CTrunkSetCaption* caption = trunkSet->Caption()) {
-        trunkSetCaptions_.Remove(caption);
         selection_.Remove(caption);
-        delete caption;
+        trunkSetCaptions_.Delete(caption);
     }
-    trunkSets_.Remove(trunkSet);
     selection_.Remove(trunkSet);
-    delete trunkSet;
+    trunkSets_.Delete(trunkSet);
 }
 
 size_t CGraphicLayout::RemoveHiddenIntercoms() {
@@ -128,13 +128,11 @@ size_t CGraphicLayout::RemoveHiddenIntercoms() {
             DeleteTrunkSet(trunkSet);
         }
         if (CIcomCaption* caption = intercom->Caption()) {
-            intercomCaptions_.Remove(caption);
             selection_.Remove(caption);
-            delete caption;
+            intercomCaptions_.Delete(caption);
         }
-        intercoms_.Remove(intercom);
         selection_.Remove(intercom);
-        delete intercom;
+        intercoms_.Delete(intercom);
     }
     return hidden.size();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "graphics/GraphicObjLinks.h"
 #include "graphics/GraphicObjList.h"
 
 namespace corvane {
@@ -35,12 +36,12 @@ public:
     CGraphicObjList& TrunkSets() { return trunkSets_; }
     CGraphicObjList& IntercomCaptions() { return intercomCaptions_; }
     CGraphicObjList& TrunkSetCaptions() { return trunkSetCaptions_; }
-    CGraphicObjList& Selection() { return selection_; }
+    CGraphicObjLinks& Selection() { return selection_; }
     const CGraphicObjList& Intercoms() const { return intercoms_; }
     const CGraphicObjList& TrunkSets() const { return trunkSets_; }
     const CGraphicObjList& IntercomCaptions() const { return intercomCaptions_; }
     const CGraphicObjList& TrunkSetCaptions() const { return trunkSetCaptions_; }
-    const CGraphicObjList& Selection() const { return selection_; }
+    const CGraphicObjLinks& Selection() const { return selection_; }
 
     CIcomObj* FindIntercom(int32_t number) const;
     CTrunkSetObj* FindTrunkSet(int32_t key) const;
@@ -76,12 +77,11 @@ private:
     bool needsLoading_ = true;
     bool modified_ = false;
     uint64_t epoch_ = 0;
-    // Destroyed in reverse order: the selection first.
-    CGraphicObjList intercoms_{true};
-    CGraphicObjList trunkSets_{true};
-    CGraphicObjList intercomCaptions_{true};
-    CGraphicObjList trunkSetCaptions_{true};
-    CGraphicObjList selection_{false};
+    CGraphicObjList intercoms_;
+    CGraphicObjList trunkSets_;
+    CGraphicObjList intercomCaptions_;
+    CGraphicObjList trunkSetCaptions_;
+    CGraphicObjLinks selection_;
 };
 
 }  // namespace corvane

@@ -2,48 +2,42 @@
 
 #include <algorithm>
 
+#include "graphics/GraphicObjLinks.h"
+
 namespace corvane {
 
-CGraphicObjList::~CGraphicObjList() {
-    DeleteAll();
-}
-
-void CGraphicObjList::DeselectAll() {
-    for (CGraphicObj* obj : items_) {
-        obj->Select(false);
+bool CGraphicObjList::Delete(const CGraphicObj* obj) {
+    const auto it =
+        std::find_if(items_.begin(), items_.end(),
+                     [obj](const std::unique_ptr<CGraphicObj>& item) { return item.get() == obj; });
+    if (it == items_.end()) {
+        return false;
     }
-}
-
-void CGraphicObjList::DeleteAll() {
-    if (owns_) {
-        for (CGraphicObj* obj : items_) {
-            delete obj;
-        }
-    }
-    items_.clear();
+    items_.erase(it);
+    return true;
 }
 
 void CGraphicObjList::DrawAll(GraphicPainter& painter, const GraphicDrawContext& context) const {
-    for (CGraphicObj* obj : items_) {
+    for (CGraphicObj* obj : *this) {
         obj->Draw(painter, context);
     }
 }
 
 CGraphicObj* CGraphicObjList::FindById(int32_t key) const {
-    const auto it = std::find_if(items_.begin(), items_.end(),
-                                 [key](const CGraphicObj* obj) { return obj->GetId() == key; });
-    return it == items_.end() ? nullptr : *it;
+    const auto it =
+        std::find_if(begin(), end(), [key](const CGraphicObj* obj) { return obj->GetId() == key; });
+    return it == end() ? nullptr : *it;
 }
 
 void CGraphicObjList::GetExtent(GraphicSize& size) const {
-    for (const CGraphicObj* obj : items_) {
+    for (const CGraphicObj* obj : *this) {
         size.cx = std::max(size.cx, obj->GetRect().right);
         size.cy = std::max(size.cy, obj->GetRect().bottom);
     }
 }
 
 GraphicHit CGraphicObjList::HitTest(GraphicPoint point, const GraphicOptions& options) const {
-    for (CGraphicObj* obj : items_) {
+    for (CGraphicObj* obj : *this) {
         const HitCode code = obj->HitTest(point, options);
         if (code != HitCode::Nothing) {
             return {code, obj->GetId(), obj};
@@ -57,25 +51,16 @@ bool CGraphicObjList::IsShown(int32_t key, const GraphicOptions& options) const 
     return obj != nullptr && obj->IsVisible(options);
 }
 
-bool CGraphicObjList::Remove(const CGraphicObj* obj) {
-    const auto it = std::find(items_.begin(), items_.end(), obj);
-    if (it == items_.end()) {
-        return false;
-    }
-    items_.erase(it);
-    return true;
-}
-
 void CGraphicObjList::ShowAll(bool visible) {
-    for (CGraphicObj* obj : items_) {
+    for (CGraphicObj* obj : *this) {
         obj->Show(visible);
     }
 }
 
 bool CGraphicObjList::SelectInRect(const GraphicRect& rect, const GraphicOptions& options,
-                                   CGraphicObjList& selection) const {
+                                   CGraphicObjLinks& selection) const {
     bool changed = false;
-    for (CGraphicObj* obj : items_) {
+    for (CGraphicObj* obj : *this) {
         if (!obj->IsVisible(options)) {
             continue;
         }

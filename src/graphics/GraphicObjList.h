@@ -2,11 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <list>
+#include <memory>
 
 #include "graphics/GraphicObj.h"
 
 namespace corvane {
+
+class CGraphicObjLinks;
 
 // What a hit test found: the code, the object and its key (the object's GetId).
 struct GraphicHit {
@@ -15,30 +19,56 @@ struct GraphicHit {
     CGraphicObj* object = nullptr;
 };
 
-// A list of graphic objects with list-wide operations. An owning list deletes its objects
-// when it is emptied by DeleteAll or destroyed; a list that does not own them only forgets.
+// A list that owns its graphic objects, with list-wide operations. Walked as plain pointers;
+// whatever else refers to an object must let go of it before the list deletes it.
 class CGraphicObjList {
 public:
-    using Items = std::list<CGraphicObj*>;
+    // A layout file says of each list whether it owns its objects.
+    static constexpr bool kOwnsObjects = true;
 
-    explicit CGraphicObjList(bool owns) : owns_(owns) {}
-    ~CGraphicObjList();
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using iterator_concept = std::forward_iterator_tag;
+        using value_type = CGraphicObj*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = CGraphicObj*;
+
+        const_iterator() = default;
+        explicit const_iterator(std::list<std::unique_ptr<CGraphicObj>>::const_iterator it)
+            : it_(it) {}
+        CGraphicObj* operator*() const { return it_->get(); }
+        const_iterator& operator++() {
+            ++it_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const const_iterator before = *this;
+            ++it_;
+            return before;
+        }
+        bool operator==(const const_iterator&) const = default;
+
+    private:
+        std::list<std::unique_ptr<CGraphicObj>>::const_iterator it_;
+    };
+
+    CGraphicObjList() = default;
     CGraphicObjList(const CGraphicObjList&) = delete;
     CGraphicObjList& operator=(const CGraphicObjList&) = delete;
 
-    bool Owns() const { return owns_; }
     size_t GetCount() const { return items_.size(); }
     bool IsEmpty() const { return items_.empty(); }
-    Items::const_iterator begin() const { return items_.begin(); }
-    Items::const_iterator end() const { return items_.end(); }
+    const_iterator begin() const { return const_iterator(items_.begin()); }
+    const_iterator end() const { return const_iterator(items_.end()); }
 
-    // An owning list takes the object over.
-    void AddHead(CGraphicObj* obj) { items_.push_front(obj); }
-    void AddTail(CGraphicObj* obj) { items_.push_back(obj); }
+    void AddHead(std::unique_ptr<CGraphicObj> obj) { items_.push_front(std::move(obj)); }
+    void AddTail(std::unique_ptr<CGraphicObj> obj) { items_.push_back(std::move(obj)); }
+    // Deletes the object when it is in the list; false when it is not.
+    bool Delete(const CGraphicObj* obj);
+    void DeleteAll() { items_.clear(); }
 
-    // Clears the selected flag of every object.
-    void DeselectAll();
-    void DeleteAll();
     // Head first.
     void DrawAll(GraphicPainter& painter, const GraphicDrawContext& context) const;
     // The first object whose GetId is the key; null when there is none.
@@ -49,18 +79,15 @@ public:
     GraphicHit HitTest(GraphicPoint point, const GraphicOptions& options) const;
     // Whether an object with the key exists and is visible.
     bool IsShown(int32_t key, const GraphicOptions& options) const;
-    // Removes the first entry that is the object; false when there was none.
-    bool Remove(const CGraphicObj* obj);
     void ShowAll(bool visible);
     // Selects the visible objects whose rectangle meets the rectangle and deselects the
     // others, keeping the selection list in step (captions at its head, others at its tail).
     // Returns whether any object changed.
     bool SelectInRect(const GraphicRect& rect, const GraphicOptions& options,
-                      CGraphicObjList& selection) const;
+                      CGraphicObjLinks& selection) const;
 
 private:
-    bool owns_;
-    Items items_;
+    std::list<std::unique_ptr<CGraphicObj>> items_;
 };
 
 }  // namespace corvane

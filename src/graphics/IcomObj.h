@@ -4,7 +4,7 @@
 #include <string>
 
 #include "graphics/GraphicObj.h"
-#include "graphics/GraphicObjList.h"
+#include "graphics/GraphicObjLinks.h"
 
 namespace corvane {
 
@@ -37,9 +37,9 @@ public:
     bool IsOnline() const { return online_; }
 
     CIcomCaption* Caption() const { return caption_; }
-    // Every trunk set that ends at this box; not owned.
-    CGraphicObjList& TrunkSets() { return trunkSets_; }
-    const CGraphicObjList& TrunkSets() const { return trunkSets_; }
+    // Every trunk set that ends at this box.
+    CGraphicObjLinks& TrunkSets() { return trunkSets_; }
+    const CGraphicObjLinks& TrunkSets() const { return trunkSets_; }
 
 private:
     friend class CLayoutArchiveReader;
@@ -48,7 +48,7 @@ private:
     bool remoteMark_ = false;
     bool online_ = false;
     CIcomCaption* caption_ = nullptr;
-    CGraphicObjList trunkSets_{false};
+    CGraphicObjLinks trunkSets_;
 };
 
 }  // namespace corvane

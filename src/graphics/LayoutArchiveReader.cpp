@@ -1,4 +1,5 @@
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -37,12 +38,10 @@ public:
             in_.Fail(broken);
         }
 
-        for (std::unique_ptr<CGraphicObj>& obj : created_) {
-            obj.release();  // each is in exactly one of the lists below, which own it
-        }
-        const auto fill = [](CGraphicObjList& list, const std::vector<CGraphicObj*>& objs) {
+        // Each object stands in exactly one of the lists, which takes it over.
+        const auto fill = [this](CGraphicObjList& list, const std::vector<CGraphicObj*>& objs) {
             for (CGraphicObj* obj : objs) {
-                list.AddTail(obj);
+                list.AddTail(std::move(created_.at(obj)));
             }
         };
         fill(layout.Intercoms(), intercoms);
@@ -193,7 +192,7 @@ private:
                 break;
         }
         CGraphicObj* raw = obj.get();
-        created_.push_back(std::move(obj));
+        created_.emplace(raw, std::move(obj));
         // The object takes its index before its fields, which may refer back to it.
         loaded_.push_back({false, cls, raw});
         ++depth_;
@@ -268,7 +267,7 @@ private:
 
     LayoutArchiveIn& in_;
     std::vector<Entry> loaded_{Entry{false, GraphicClass::IcomObj, nullptr}};
-    std::vector<std::unique_ptr<CGraphicObj>> created_;
+    std::unordered_map<const CGraphicObj*, std::unique_ptr<CGraphicObj>> created_;
     std::unordered_set<const CGraphicObj*> placed_;
     size_t listEntries_ = 0;
     size_t depth_ = 0;

@@ -21,12 +21,14 @@ class LayoutArchiveWriter {
 public:
     explicit LayoutArchiveWriter(LayoutArchiveOut& out) : out_(out) {}
 
-    void List(const CGraphicObjList& list) {
+    // A layout's list or an intercom's trunk sets.
+    template <typename ObjList>
+    void List(const ObjList& list) {
         out_.Count(static_cast<uint32_t>(list.GetCount()));
         for (const CGraphicObj* obj : list) {
             Object(obj);
         }
-        out_.Int32(list.Owns() ? 1 : 0);
+        out_.Int32(ObjList::kOwnsObjects ? 1 : 0);
     }
 
 private:

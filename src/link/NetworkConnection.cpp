@@ -119,13 +119,9 @@ bool CNetworkConnection::ReceiveReply() {
     datagram_.resize(QuillexNetworkFrame::kMaxFrame + 1);  // one more: an over-long one shows
     const SteadyTime deadline = clock_.Steady() + settings_.replyWait;
     for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock_.Steady());
         pollfd p{socket_, POLLIN, 0};
-        const int n = ::poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+        const int n = clock_.Poll(p, deadline);
         if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             Log().Printf(2, "Error %d Occurred While Waiting!", errno);
             return false;
         }

@@ -214,7 +214,8 @@ void CQuillex::DropConnection() {
 
 std::unique_ptr<CConnection> CQuillex::CreateSerialConnection(const std::string& portName) {
     const std::string& device = LoadString(ids::kDeviceTypeFirst + devicetype::kQuillex);
-    auto link = std::make_unique<CSerialConnection>(*this, log_, options_.serial);
+    auto link =
+        std::make_unique<CSerialConnection>(*this, log_, options_.serial, *options_.linkClock);
     if (!link->Open(portName, options_.baudRate)) {
         Ui().PostMessageBox(InsertArgs(LoadString(ids::kFailedToOpenComPort), {device, portName}),
                             LoadString(ids::kAppCaption), mb::kOk);
@@ -229,7 +230,8 @@ std::unique_ptr<CConnection> CQuillex::CreateNetworkConnection(const std::string
         "Unable to establish a %1 network connection!\n\nThe application will continue running "
         "but be unable to control the %1.\n\nThis problem is likely the result of an invalid "
         "network address. Correcting the configured network addresses should fix the problem.";
-    auto link = std::make_unique<CNetworkConnection>(*this, log_, options_.network);
+    auto link =
+        std::make_unique<CNetworkConnection>(*this, log_, options_.network, *options_.linkClock);
     if (!link->Open(mainAddress, partnerAddress)) {
         const std::string& device = LoadString(ids::kDeviceTypeFirst + devicetype::kQuillex);
         Ui().PostMessageBox(InsertArgs(kUnableText, {device}), LoadString(ids::kAppCaption),

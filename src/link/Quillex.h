@@ -34,8 +34,10 @@ class SharedSettings;
 
 // Where the controller object's times and links come from; tests shorten them.
 struct QuillexOptions {
-    // Intervals (steady) and dates (wall). The links time their replies on the real clock.
+    // Intervals (steady) and dates (wall).
     const IClock* clock = &RealClock();
+    // What the links time their replies and waits on.
+    const IClock* linkClock = &RealClock();
     NetworkLinkSettings network;
     SerialPortTimeouts serial;
     int baudRate = 38400;

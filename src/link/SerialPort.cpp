@@ -62,28 +62,20 @@ SteadyTime CSerialPort::Deadline(std::chrono::milliseconds limit) const {
     return clock_.Steady() + limit;
 }
 
-// Waits for the events until the deadline. A poll that times out ends the wait even when the
-// clock says time is left, so a clock that does not move cannot make it spin.
+// Waits for the events until the deadline.
 CSerialPort::PollResult CSerialPort::Poll(short events, SteadyTime deadline) const {
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock_.Steady());
-        const int timeout = left.count() > 0 ? static_cast<int>(left.count()) : 0;
-        pollfd p{fd_, events, 0};
-        const int n = ::poll(&p, 1, timeout);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return PollResult::kFailed;
-        }
-        if (n == 0) {
-            return PollResult::kTimeout;
-        }
-        if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
-            return PollResult::kHangUp;
-        }
-        return PollResult::kReady;
+    pollfd p{fd_, events, 0};
+    const int n = clock_.Poll(p, deadline);
+    if (n < 0) {
+        return PollResult::kFailed;
     }
+    if (n == 0) {
+        return PollResult::kTimeout;
+    }
+    if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+        return PollResult::kHangUp;
+    }
+    return PollResult::kReady;
 }
 
 bool CSerialPort::ReportPollFailure(PollResult result, const char* failedText) {

@@ -10,6 +10,7 @@ namespace corvane {
 // A fixed-size set of bits, bit i in byte i / 8 at position i % 8 (least significant first).
 // Bits beyond the size in the last byte are always 0, so equal sets have equal bytes.
 // Bit numbers are unsigned: a number beyond the size is ignored by setters and false to Test.
+// A shared utility with no user in the program at present; its tests keep it to its contract.
 class CBitArray {
 public:
     // Scans return bit numbers as int, so every bit number must fit in one.

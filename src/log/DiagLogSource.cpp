@@ -239,10 +239,6 @@ void CDiagLogSource::Dump(int level, const char* label, const void* bytes, size_
     DumpAs(dumpAsText_, level, label, bytes, count);
 }
 
-void CDiagLogSource::DumpText(int level, const char* label, const void* bytes, size_t count) const {
-    DumpAs(true, level, label, bytes, count);
-}
-
 void CDiagLogSource::DumpHex(int level, const char* label, const void* bytes, size_t count) const {
     DumpAs(false, level, label, bytes, count);
 }

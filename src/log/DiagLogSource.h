@@ -36,7 +36,6 @@ public:
     // One line, whatever the texts it quotes hold: their control characters are escaped.
     void Printf(int level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
     void Dump(int level, const char* label, const void* bytes, size_t count) const;
-    void DumpText(int level, const char* label, const void* bytes, size_t count) const;
     void DumpHex(int level, const char* label, const void* bytes, size_t count) const;
 
     // Whether the source is still registered; the caller holds the list lock.

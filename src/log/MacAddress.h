@@ -10,7 +10,9 @@
 
 namespace corvane {
 
-// A 6-byte hardware address, in wire order; starts cleared. Ordered byte by byte.
+// A 6-byte hardware address, in wire order; starts cleared. Ordered byte by byte. Device
+// discovery keeps two in each DeviceFinderReply; the text conversions below have no caller in
+// the program at present, only their tests and fuzz target.
 struct MacAddress {
     static constexpr std::size_t kLength = 6;
 

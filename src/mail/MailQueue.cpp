@@ -78,19 +78,6 @@ void CMailQueue::ReportMailOutcome(MailOutcome outcome) {
             outbox_->Remove(outcome.outboxId);
         }
     }
-    std::lock_guard lock(mutex_);
-    outcomes_.push_back(std::move(outcome));
-    if (outcomes_.size() > kMaxOutcomes) {
-        outcomes_.pop_front();
-    }
-}
-
-std::vector<MailOutcome> CMailQueue::TakeOutcomes() {
-    std::lock_guard lock(mutex_);
-    std::vector<MailOutcome> taken(std::make_move_iterator(outcomes_.begin()),
-                                   std::make_move_iterator(outcomes_.end()));
-    outcomes_.clear();
-    return taken;
 }
 
 size_t CMailQueue::Size() const {

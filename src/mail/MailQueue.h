@@ -26,7 +26,6 @@ enum class MailResult {
 struct MailOutcome {
     int64_t tag = 0;  // the message's m_nTag
     MailResult result = MailResult::kSent;
-    std::string subject;
     std::string lastReply;             // the server's last reply, or why there was none
     uint64_t outboxId = 0;             // the message's m_nOutboxId
     int attempts = 0;                  // failed attempts so far
@@ -47,14 +46,11 @@ public:
     virtual void ReportMailOutcome(MailOutcome outcome) = 0;
 };
 
-// The queue of outgoing messages under the mail lock: first in, first out, with the
-// outcomes the agent reports kept for the owner's thread to read (the newest kMaxOutcomes).
-// With an outbox, a message is written into it before its alarm row says it is handed on
-// (Keep), and leaves it once the agent reports it delivered or given up.
+// The queue of outgoing messages under the mail lock: first in, first out. With an outbox, a
+// message is written into it before its alarm row says it is handed on (Keep), and leaves it once
+// the agent reports it delivered or given up.
 class CMailQueue final : public IMailQueue {
 public:
-    static constexpr size_t kMaxOutcomes = 1000;
-
     // Set before the agent starts; the outbox outlives the queue.
     void SetOutbox(CMailOutbox* outbox) { outbox_ = outbox; }
     // Writes the messages into the outbox; false when it cannot take them (then none is
@@ -70,8 +66,6 @@ public:
                               const std::vector<std::string>& endWaiting) override;
     void ReportMailOutcome(MailOutcome outcome) override;
 
-    // The outcomes reported since the last call, oldest first.
-    std::vector<MailOutcome> TakeOutcomes();
     size_t Size() const;
 
 private:
@@ -80,7 +74,6 @@ private:
     // Lets the agent's 100 ms poll pass without the lock while nothing waits.
     std::atomic<bool> queued_{false};
     std::deque<std::unique_ptr<CSMTPMessage>> messages_;
-    std::deque<MailOutcome> outcomes_;
 };
 
 }  // namespace corvane

@@ -154,8 +154,8 @@ void CNotifyAgent::Leave(const HeldMessage& item) {
 
 void CNotifyAgent::Report(const CSMTPMessage& message, int attempts, MailResult result,
                           const std::string& reply, std::vector<std::string> waiting) {
-    queue_.ReportMailOutcome({message.m_nTag, result, message.m_sSubject, reply,
-                              message.m_nOutboxId, attempts, std::move(waiting)});
+    queue_.ReportMailOutcome(
+        {message.m_nTag, result, reply, message.m_nOutboxId, attempts, std::move(waiting)});
 }
 
 }  // namespace corvane

@@ -10,6 +10,8 @@ namespace {
 
 constexpr int kTraceLevel = 4;
 constexpr const char* kMasked = "****";
+// What the header names; a message with text outside ASCII goes as UTF-8 all the same.
+constexpr const char* kCharset = "us-ascii";
 
 // A line of the dialogue as the trace shows it: line ends of a multi-line reply become " | ".
 std::string TraceForm(std::string_view text) {
@@ -68,7 +70,7 @@ PromptAsks AskedFor(const std::string& reply) {
 
 CSMTPConnection::CSMTPConnection(const IClock& clock, const std::atomic<bool>* cancel,
                                  const CDiagLogSource* log)
-    : m_Clock(clock), m_pCancel(cancel), m_pLog(log), m_Socket(clock, cancel) {}
+    : m_Clock(clock), m_pLog(log), m_Socket(clock, cancel) {}
 
 CSMTPConnection::~CSMTPConnection() {
     if (m_bConnected) {
@@ -296,7 +298,7 @@ bool CSMTPConnection::Transaction(const CSMTPMessage& message,
         !Command("DATA\r\n", 354)) {
         return false;
     }
-    const std::string data = message.GetData(m_sCharset, quotedPrintable, m_Clock.Now());
+    const std::string data = message.GetData(kCharset, quotedPrintable, m_Clock.Now());
     const std::string shown = "(message data, " + std::to_string(data.size()) + " bytes)";
     if (!Send(data, shown)) {
         return false;

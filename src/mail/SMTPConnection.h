@@ -83,7 +83,6 @@ public:
     void SetFullyQualifiedNameLookup(std::function<std::string()> lookup) {
         m_FullyQualifiedName = std::move(lookup);
     }
-    void SetCharset(std::string charset) { m_sCharset = std::move(charset); }
     void SetResponseTimeout(Milliseconds timeout) { m_ResponseTimeout = timeout; }
     void SetConnectTimeout(Milliseconds timeout) { m_ConnectTimeout = timeout; }
 
@@ -105,7 +104,6 @@ private:
     void Fail(SMTPError error);
 
     const IClock& m_Clock;
-    const std::atomic<bool>* m_pCancel;
     const CDiagLogSource* m_pLog;
     CTcpStream m_Socket;
     CSMTPReplyReader m_Reader;
@@ -117,7 +115,6 @@ private:
     std::function<std::string()> m_FullyQualifiedName = [] { return LocalFullyQualifiedName(); };
     std::string m_sLastCommandResponse;
     std::string m_sHeloHostName = "auto";
-    std::string m_sCharset = "us-ascii";
     Milliseconds m_ResponseTimeout{60000};
     Milliseconds m_ConnectTimeout{30000};
     int m_nLastCommandResponseCode = 0;

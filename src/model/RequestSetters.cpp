@@ -142,10 +142,11 @@ bool CVorlinModel::SetTrunkUsage(int trunk, int cascadeTrunk, const EndpointAddr
                  usage.state == TrunkUsageRecord::kInUse) &&
                 usage.cascadeTrunk == cascadeTrunk && usage.source.SamePort(source) &&
                 usage.destination.SamePort(destination)) {
-                const bool flagsChanged =
-                    usage.source.RefreshFlags(source) | usage.destination.RefreshFlags(destination);
+                // Both ends take their flags, whatever the first one did.
+                const bool sourceChanged = usage.source.RefreshFlags(source);
+                const bool destinationChanged = usage.destination.RefreshFlags(destination);
                 const int state = TrunkUsageRecord::UsageState(usage.source, usage.destination);
-                if (flagsChanged || state != usage.state) {
+                if (sourceChanged || destinationChanged || state != usage.state) {
                     usage.state = state;
                     usage.MarkChanged(recordbit::kChanged);
                     MarkDirty(ModelCollection::Trunks);

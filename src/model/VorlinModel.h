@@ -33,6 +33,15 @@ enum class ModelCollection { Intercoms = 0, Trunks = 1, Alphas = 2, Alarms = 3 }
 // locks, change flags and summary counts, the queues of alpha updates and alarm operations, and
 // the operators' commands on trunks and intercoms as the bytes the sequencer carries out.
 //
+// Where the members are defined, in model/:
+//   VorlinModel.cpp       construction, the entry lookups, the intercom setters, AddAlpha and
+//                         the start-up options
+//   TrunkSetters.cpp      the trunk setters and the summary counts they keep
+//   RequestSetters.cpp    the queued-request and trunk-usage setters and their purges
+//   AlarmRaising.cpp      the alarm operations
+//   ModelQueries.cpp      the queries
+//   OperatorCommands.cpp  the operator commands
+//
 // Threads: the controller's poll thread calls the setters, each under its collection's lock;
 // the write-back holds a collection's lock for a whole pass. Lock order: trunk, then intercom,
 // then alarm; the alpha lock is never held with another. The intercom, trunk and alarm locks
@@ -149,6 +158,8 @@ public:
     bool MarkTrunkAbsent(int trunk);
 
     // --- Alarms (any thread). ---
+    // An intercom's lost and regained contact is decided in store/IntercomWriteBack.cpp: the
+    // intercom pass compares the status with what the intercom's row holds and raises the alarm.
     // True when an alarm operation was queued. resolved is an alarmresolve:: value.
     bool AddAlarm(int deviceType, int deviceIndex, int category, int resolved,
                   std::string description, std::string context, int extra) override;

@@ -1,6 +1,25 @@
 #include "platform/Clock.h"
 
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
 namespace corvane {
+
+// A signal ends poll() early; the time left is measured again. A poll that times out ends the
+// wait even when the clock says time is left, so a clock that does not move cannot make it spin.
+int IClock::Poll(pollfd& descriptor, SteadyTime deadline) const {
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Steady());
+        const auto timeout = std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, INT_MAX);
+        const int n = ::poll(&descriptor, 1, static_cast<int>(timeout));
+        if (n >= 0 || errno != EINTR) {
+            return n;
+        }
+    }
+}
 
 IClock& RealClock() {
     static SystemClock clock;

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <optional>
 
+struct pollfd;
+
 namespace corvane {
 
 using WallTime = std::chrono::system_clock::time_point;
@@ -16,6 +18,10 @@ public:
     virtual ~IClock() = default;
     virtual WallTime Now() const = 0;
     virtual SteadyTime Steady() const = 0;
+    // Waits for the descriptor's events until the deadline on this clock, as poll() does: 1
+    // when they came, 0 at the deadline, -1 with errno on a failure. A test clock that moves
+    // its time past the deadline ends the wait there.
+    virtual int Poll(pollfd& descriptor, SteadyTime deadline) const;
 };
 
 class SystemClock final : public IClock {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace corvane {
 namespace {
@@ -15,6 +16,10 @@ constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr size_t kCount = sizeof kStopSignals / sizeof kStopSignals[0];
 
 std::atomic<int> writeFd{-1};
+// Handlers between reading writeFd and the end of their write. A signal may be taken on any
+// thread; the pipe is closed only once none is, so that no late write reaches a descriptor
+// that has been closed and perhaps reused.
+std::atomic<int> handlersWriting{0};
 std::atomic<int> received{0};
 int readFd = -1;
 bool caught = false;
@@ -24,17 +29,22 @@ struct sigaction previous[kCount];
 void OnStopSignal(int signalNumber) {
     const int saved = errno;
     received.store(signalNumber);
+    handlersWriting.fetch_add(1);
     const int fd = writeFd.load();
     if (fd >= 0) {
         const auto byte = static_cast<unsigned char>(signalNumber);
         // A full pipe already holds a stop request; the flag above holds this one.
         [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
     }
+    handlersWriting.fetch_sub(1);
     errno = saved;
 }
 
 void ClosePipe() {
     const int fd = writeFd.exchange(-1);
+    while (handlersWriting.load() != 0) {
+        std::this_thread::yield();
+    }
     if (fd >= 0) {
         ::close(fd);
     }

@@ -1,21 +1,13 @@
 #pragma once
 
-#include <string>
+#include "settings/AppSettings.h"
 
 namespace corvane {
-
-struct AppSettings;
 
 // The values of one archive page, for requests or for alarms.
 struct ArchivePageValues {
     bool requestPage = true;
-    bool deleteDayFiles = false;
-    int taskPeriod = 1;
-    int moveAge = 10;
-    int purgeAge = 168;
-    int deleteFilesAge = 14;
-    int mode = 0;  // 0 purge archived rows, 1 day archive files
-    bool atStartup = false;
+    ArchiveSettings archive;   // all but the daily time, which the page does not show
     bool allowActive = false;  // the alarm page only
 
     static constexpr int kTaskPeriodLow = 1, kTaskPeriodHigh = 60;

@@ -45,7 +45,6 @@ public:
 
     CDeviceSearchList(bool intercoms, std::string currentName);
 
-    bool SearchesIntercoms() const { return intercoms_; }
     int QueryCommand() const;
     DeviceSearchTitles Titles() const;
     // Intercom mode: a type of 1 or more that is no controller; controller mode: 7 and 9.

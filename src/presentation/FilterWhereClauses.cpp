@@ -48,7 +48,6 @@ public:
         text_ += clause;
     }
     const std::string& Text() const { return text_; }
-    bool Empty() const { return text_.empty(); }
 
 private:
     std::string text_;

@@ -46,7 +46,33 @@ public:
     virtual void IntAtLeast(const std::string& section, const char* key, int& value, int low) = 0;
 };
 
-void VisitAll(AppSettings& s, SettingsVisitor& v) {
+// The keys in which the two archives differ; the daily time is visited with the other times.
+struct ArchiveKeys {
+    const char* section;
+    const char* taskPeriod;
+    const char* moveAge;
+    const char* purgeAge;
+    const char* atStartup;
+};
+
+constexpr ArchiveKeys kAlarmArchiveKeys{kAlarmArchive, "AlarmArchiveTaskPeriod",
+                                        "AlarmArchiveMoveAge", "AlarmArchivePurgeAge",
+                                        "ArchiveStaleAlarmsAtStartup"};
+constexpr ArchiveKeys kRequestArchiveKeys{kRequestArchive, "RequestArchiveTaskPeriod",
+                                          "RequestArchiveMoveAge", "RequestArchivePurgeAge",
+                                          "ArchiveIncompleteRequestsAtStartup"};
+
+void VisitArchive(const ArchiveKeys& k, ArchiveSettings& a, SettingsVisitor& v) {
+    v.IntAtLeast(k.section, k.taskPeriod, a.TaskPeriod, 1);
+    v.IntAtLeast(k.section, k.moveAge, a.MoveAge, 1);
+    v.IntAtLeast(k.section, k.purgeAge, a.PurgeAge, 1);
+    v.IntAtLeast(k.section, "DeleteDayArchiveFilesAge", a.DeleteDayArchiveFilesAge, 1);
+    v.Bool(k.section, "CreateDayArchiveFiles", a.CreateDayArchiveFiles);
+    v.Bool(k.section, "DeleteDayArchiveFiles", a.DeleteDayArchiveFiles);
+    v.Bool(k.section, k.atStartup, a.ArchiveAtStartup);
+}
+
+void VisitPreferences(AppSettings& s, SettingsVisitor& v) {
     v.Int(kPreferences, "AlternateLineShading", s.AlternateLineShading);
     v.Bool(kPreferences, "AutoSynchronizeTreeView", s.AutoSynchronizeTreeView);
     v.Bool(kPreferences, "ShowNamelessIntercoms", s.ShowNamelessIntercoms);
@@ -55,7 +81,9 @@ void VisitAll(AppSettings& s, SettingsVisitor& v) {
     v.Int(kPreferences, "CompactDBThreshold", s.CompactDBThreshold);
     v.Bool(kPreferences, "PopupHelpID", s.PopupHelpID);
     v.Bool(kPreferences, "LaunchHelp", s.LaunchHelp);
+}
 
+void VisitAlarmSetup(AppSettings& s, SettingsVisitor& v) {
     v.String(kAlarmSetup, "EmailFromAddress", s.EmailFromAddress);
     v.String(kAlarmSetup, "EmailFromDisplayName", s.EmailFromDisplayName);
     v.String(kAlarmSetup, "EmailXMailer", s.EmailXMailer);
@@ -90,32 +118,19 @@ void VisitAll(AppSettings& s, SettingsVisitor& v) {
                     "IncludeEmailFromInPagerMessages", s.IncludeFromAddressInPagerMessages);
     v.BoolReplacing(kAlarmSetup, "IncludeReplyToInPagerMessages",
                     "IncludeEmailReplyToInPagerMessages", s.IncludeReplyToInPagerMessages);
+}
 
-    v.IntAtLeast(kAlarmArchive, "AlarmArchiveTaskPeriod", s.AlarmArchiveTaskPeriod, 1);
-    v.IntAtLeast(kAlarmArchive, "AlarmArchiveMoveAge", s.AlarmArchiveMoveAge, 1);
-    v.IntAtLeast(kAlarmArchive, "AlarmArchivePurgeAge", s.AlarmArchivePurgeAge, 1);
-    v.IntAtLeast(kAlarmArchive, "DeleteDayArchiveFilesAge", s.AlarmDeleteDayArchiveFilesAge, 1);
-    v.Bool(kAlarmArchive, "CreateDayArchiveFiles", s.AlarmCreateDayArchiveFiles);
-    v.Bool(kAlarmArchive, "DeleteDayArchiveFiles", s.AlarmDeleteDayArchiveFiles);
-    v.Bool(kAlarmArchive, "ArchiveStaleAlarmsAtStartup", s.ArchiveStaleAlarmsAtStartup);
-    v.Bool(kAlarmArchive, "AllowActiveAlarmsToBeArchived", s.AllowActiveAlarmsToBeArchived);
-
-    v.IntAtLeast(kRequestArchive, "RequestArchiveTaskPeriod", s.RequestArchiveTaskPeriod, 1);
-    v.IntAtLeast(kRequestArchive, "RequestArchiveMoveAge", s.RequestArchiveMoveAge, 1);
-    v.IntAtLeast(kRequestArchive, "RequestArchivePurgeAge", s.RequestArchivePurgeAge, 1);
-    v.IntAtLeast(kRequestArchive, "DeleteDayArchiveFilesAge", s.RequestDeleteDayArchiveFilesAge, 1);
-    v.Bool(kRequestArchive, "CreateDayArchiveFiles", s.RequestCreateDayArchiveFiles);
-    v.Bool(kRequestArchive, "DeleteDayArchiveFiles", s.RequestDeleteDayArchiveFiles);
-    v.Bool(kRequestArchive, "ArchiveIncompleteRequestsAtStartup",
-           s.ArchiveIncompleteRequestsAtStartup);
-
+void VisitLayouts(AppSettings& s, SettingsVisitor& v) {
     v.Bool(kLayouts, "AllowEditOperations", s.AllowEditOperations);
     v.Bool(kLayouts, "AutoEnableAllowChanges", s.AutoEnableAllowChanges);
     v.Bool(kLayouts, "AllowFileOperations", s.AllowFileOperations);
     v.Bool(kLayouts, "ConfirmFileDeletes", s.ConfirmFileDeletes);
     v.Bool(kLayouts, "AutoSaveLayouts", s.AutoSaveLayouts);
     v.Bool(kLayouts, "AutoHideEmptyTrunkSets", s.AutoHideEmptyTrunkSets);
+}
 
+// The configuration and the test parameters, of the controller's link and the instruments.
+void VisitConfiguration(AppSettings& s, SettingsVisitor& v) {
     v.String(kConfiguration, "AudioAnalyzer", s.AudioAnalyzer);
     v.Int(kTestParameters, "TonexaTxLevel", s.TonexaTxLevel);
     v.Int(kTestParameters, "TonexaTxFrequency", s.TonexaTxFrequency);
@@ -147,7 +162,9 @@ void VisitAll(AppSettings& s, SettingsVisitor& v) {
     v.String(kConfiguration, "QuillexPartnerIPAddress", s.QuillexPartnerIPAddress);
     v.ReadOnlyBool(kConfiguration, "SyncQuillexClock", s.SyncQuillexClock);
     v.String(kConfiguration, "TonexaSerialPort", s.TonexaSerialPort);
+}
 
+void VisitTestOptions(AppSettings& s, SettingsVisitor& v) {
     v.Bool(kTestOptions, "SkipInUseTrunks", s.SkipInUseTrunks);
     v.Bool(kTestOptions, "SkipTrunksInMaintenanceMode", s.SkipTrunksInMaintenanceMode);
     v.Bool(kTestOptions, "WarnBeforeTestingInUseTrunks", s.WarnBeforeTestingInUseTrunks);
@@ -155,14 +172,30 @@ void VisitAll(AppSettings& s, SettingsVisitor& v) {
            s.LeaveFailedTrunksInMaintenanceMode);
     v.Bool(kTestOptions, "ReturnPassedTrunksToActiveService", s.ReturnPassedTrunksToActiveService);
     v.Bool(kTestParameters, "UseLowFrequencyTestRange", s.UseLowFrequencyTestRange);
+}
 
+// The test schedule and the times of day of the test schedule and the archives.
+void VisitSchedules(AppSettings& s, SettingsVisitor& v) {
     v.IntInRange(kTestSchedule, "WeeklyTestDayOfWeek", s.WeeklyTestDayOfWeek, 1, 7);
     v.Int(kTestSchedule, "AutomaticTestMode", s.AutomaticTestMode);
     v.Int(kTestSchedule, "InterTestDelay", s.InterTestDelay);
     v.TimeOfDay(kTestSchedule, "WeeklyTestTime", s.WeeklyTestTime);
     v.TimeOfDay(kTestSchedule, "DailyTestTime", s.DailyTestTime);
-    v.TimeOfDay(kRequestArchive, "DailyDayArchiveTime", s.RequestDailyDayArchiveTime);
-    v.TimeOfDay(kAlarmArchive, "DailyDayArchiveTime", s.AlarmDailyDayArchiveTime);
+    v.TimeOfDay(kRequestArchive, "DailyDayArchiveTime", s.RequestArchive.DailyDayArchiveTime);
+    v.TimeOfDay(kAlarmArchive, "DailyDayArchiveTime", s.AlarmArchive.DailyDayArchiveTime);
+}
+
+// A load tells the problems it finds in this order.
+void VisitAll(AppSettings& s, SettingsVisitor& v) {
+    VisitPreferences(s, v);
+    VisitAlarmSetup(s, v);
+    VisitArchive(kAlarmArchiveKeys, s.AlarmArchive, v);
+    v.Bool(kAlarmArchive, "AllowActiveAlarmsToBeArchived", s.AllowActiveAlarmsToBeArchived);
+    VisitArchive(kRequestArchiveKeys, s.RequestArchive, v);
+    VisitLayouts(s, v);
+    VisitConfiguration(s, v);
+    VisitTestOptions(s, v);
+    VisitSchedules(s, v);
 }
 
 class Loader final : public SettingsVisitor {
@@ -295,28 +328,23 @@ std::chrono::seconds AppSettings::DailyTestTimeInUse() const {
     return TimeOfDayOr(DailyTestTime, Defaults().DailyTestTime);
 }
 
-std::chrono::seconds AppSettings::RequestDailyDayArchiveTimeInUse() const {
-    return TimeOfDayOr(RequestDailyDayArchiveTime, Defaults().RequestDailyDayArchiveTime);
+ArchiveSettings ArchiveSettings::InUse(const ArchiveSettings& defaults) const {
+    ArchiveSettings used = *this;
+    used.TaskPeriod = AtLeastOneOr(TaskPeriod, defaults.TaskPeriod);
+    used.MoveAge = AtLeastOneOr(MoveAge, defaults.MoveAge);
+    used.PurgeAge = AtLeastOneOr(PurgeAge, defaults.PurgeAge);
+    used.DeleteDayArchiveFilesAge =
+        AtLeastOneOr(DeleteDayArchiveFilesAge, defaults.DeleteDayArchiveFilesAge);
+    used.DailyDayArchiveTime = TimeOfDayOr(DailyDayArchiveTime, defaults.DailyDayArchiveTime);
+    return used;
 }
 
-std::chrono::seconds AppSettings::AlarmDailyDayArchiveTimeInUse() const {
-    return TimeOfDayOr(AlarmDailyDayArchiveTime, Defaults().AlarmDailyDayArchiveTime);
+ArchiveSettings AppSettings::AlarmArchiveInUse() const {
+    return AlarmArchive.InUse(Defaults().AlarmArchive);
 }
 
-AppSettings::ArchiveValues AppSettings::AlarmArchiveInUse() const {
-    const AppSettings& d = Defaults();
-    return {AtLeastOneOr(AlarmArchiveTaskPeriod, d.AlarmArchiveTaskPeriod),
-            AtLeastOneOr(AlarmArchiveMoveAge, d.AlarmArchiveMoveAge),
-            AtLeastOneOr(AlarmArchivePurgeAge, d.AlarmArchivePurgeAge),
-            AtLeastOneOr(AlarmDeleteDayArchiveFilesAge, d.AlarmDeleteDayArchiveFilesAge)};
-}
-
-AppSettings::ArchiveValues AppSettings::RequestArchiveInUse() const {
-    const AppSettings& d = Defaults();
-    return {AtLeastOneOr(RequestArchiveTaskPeriod, d.RequestArchiveTaskPeriod),
-            AtLeastOneOr(RequestArchiveMoveAge, d.RequestArchiveMoveAge),
-            AtLeastOneOr(RequestArchivePurgeAge, d.RequestArchivePurgeAge),
-            AtLeastOneOr(RequestDeleteDayArchiveFilesAge, d.RequestDeleteDayArchiveFilesAge)};
+ArchiveSettings AppSettings::RequestArchiveInUse() const {
+    return RequestArchive.InUse(Defaults().RequestArchive);
 }
 
 std::string AlarmSetupSection(int kind) {

@@ -17,6 +17,26 @@ inline constexpr int kAlarmSetupKinds = 7;
 template <typename T>
 using PerAlarmKind = std::array<T, kAlarmSetupKinds>;
 
+// The settings of one archive, of alarms or of requests; both keep them alike in a section of
+// their own.
+struct ArchiveSettings {
+    int TaskPeriod = 1;                 // minutes
+    int MoveAge = 10;                   // minutes
+    int PurgeAge = 168;                 // hours
+    int DeleteDayArchiveFilesAge = 14;  // days
+    bool CreateDayArchiveFiles = false;
+    bool DeleteDayArchiveFiles = false;
+    // Stale alarms, or incomplete requests, are archived at start-up whatever their age.
+    bool ArchiveAtStartup = false;
+    // A time of day, stored as minutes after midnight.
+    std::chrono::seconds DailyDayArchiveTime{60 * 60};
+
+    // The values as the archive uses them. A period or age below 1, or a daily time outside
+    // the day, is held as it is, so that saving keeps it in the profile, and the default's
+    // value is used in its place; any larger period or age stands, however large.
+    ArchiveSettings InUse(const ArchiveSettings& defaults) const;
+};
+
 // Every setting of the program with its default. Loaded from and saved to the profile;
 // the section and key of each member are in AppSettings.cpp.
 struct AppSettings {
@@ -53,23 +73,11 @@ struct AppSettings {
     bool IncludeReplyToInPagerMessages = false;
 
     // "Settings\Alarm Archive"
-    int AlarmArchiveTaskPeriod = 1;
-    int AlarmArchiveMoveAge = 10;
-    int AlarmArchivePurgeAge = 168;
-    int AlarmDeleteDayArchiveFilesAge = 14;
-    bool AlarmCreateDayArchiveFiles = false;
-    bool AlarmDeleteDayArchiveFiles = false;
-    bool ArchiveStaleAlarmsAtStartup = false;
+    ArchiveSettings AlarmArchive;
     bool AllowActiveAlarmsToBeArchived = false;
 
     // "Settings\Request Archive"
-    int RequestArchiveTaskPeriod = 1;
-    int RequestArchiveMoveAge = 10;
-    int RequestArchivePurgeAge = 168;
-    int RequestDeleteDayArchiveFilesAge = 14;
-    bool RequestCreateDayArchiveFiles = false;
-    bool RequestDeleteDayArchiveFiles = false;
-    bool ArchiveIncompleteRequestsAtStartup = true;
+    ArchiveSettings RequestArchive{.ArchiveAtStartup = true};
 
     // "Settings\Graphical Layouts"
     bool AllowEditOperations = true;
@@ -134,33 +142,21 @@ struct AppSettings {
     // Times of day, stored as minutes after midnight; held as stored, see the InUse calls.
     std::chrono::seconds WeeklyTestTime{1410 * 60};
     std::chrono::seconds DailyTestTime{1410 * 60};
-    std::chrono::seconds RequestDailyDayArchiveTime{60 * 60};
-    std::chrono::seconds AlarmDailyDayArchiveTime{60 * 60};
 
     int AlphaSize = 4;
     int CompactDBThreshold = 10485760;
     bool PopupHelpID = false;
     bool LaunchHelp = true;
 
-    // The schedule values as the schedule and the archives use them. A stored day or time
-    // outside its range is held as it is, so that saving keeps it in the profile, and its
-    // default is used in its place.
+    // The schedule values as the schedule uses them. A stored day or time outside its range
+    // is held as it is, so that saving keeps it in the profile, and its default is used in
+    // its place.
     int WeeklyTestDayInUse() const;
     std::chrono::seconds WeeklyTestTimeInUse() const;
     std::chrono::seconds DailyTestTimeInUse() const;
-    std::chrono::seconds RequestDailyDayArchiveTimeInUse() const;
-    std::chrono::seconds AlarmDailyDayArchiveTimeInUse() const;
-
-    // One archive's period and ages as the archives use them. A stored value below 1 is held
-    // as it is and its default used in its place; any larger value stands, however large.
-    struct ArchiveValues {
-        int taskPeriodMinutes;
-        int moveAgeMinutes;
-        int purgeAgeHours;
-        int deleteDayFilesAgeDays;
-    };
-    ArchiveValues AlarmArchiveInUse() const;
-    ArchiveValues RequestArchiveInUse() const;
+    // Each archive's settings as it uses them (ArchiveSettings::InUse).
+    ArchiveSettings AlarmArchiveInUse() const;
+    ArchiveSettings RequestArchiveInUse() const;
 
     // Reads every value, a missing one giving its default; a value that is no number gives
     // its default too, a number outside its range is held as stored. Returns what was

@@ -8,14 +8,6 @@
 #include "store/VorlinDatabase.h"
 
 namespace corvane {
-namespace {
-
-ArchivePolicy AlarmPolicy(const AppSettings& s) {
-    return MakeArchivePolicy(s.AlarmArchiveInUse(), s.AlarmCreateDayArchiveFiles,
-                             s.AlarmDeleteDayArchiveFiles, s.AlarmDailyDayArchiveTimeInUse());
-}
-
-}  // namespace
 
 const ArchiveKind& AlarmArchiveKind() {
     // A missing time is not before midnight, so an archived alarm stays in the archive
@@ -49,7 +41,7 @@ void CDatabaseArchiver::ArchiveAlarms(ViewUpdateHint& hint) {
         return;
     }
     const AppSettings settings = settings_.Snapshot();
-    const ArchivePolicy policy = AlarmPolicy(settings);
+    const ArchivePolicy policy = MakeArchivePolicy(settings.AlarmArchiveInUse());
     if (const auto times = alarms_.BeginMoveStep(policy)) {
         std::string condition;
         std::vector<DaoValue> params{times->CutoffValue()};
@@ -59,7 +51,7 @@ void CDatabaseArchiver::ArchiveAlarms(ViewUpdateHint& hint) {
             condition = "((State <> ?2) AND (Acknowledged <> 0) AND (AlarmTime < ?1))";
             params.emplace_back(LoadString(ids::kAlarmStateActive));
         }
-        if (settings.ArchiveStaleAlarmsAtStartup) {
+        if (settings.AlarmArchive.ArchiveAtStartup) {
             // Stale alarms belong to an earlier run: they move whatever their age.
             condition += StrFormat(" OR (State = ?%zu)", params.size() + 1);
             params.emplace_back(LoadString(ids::kAlarmStateActive + 2));

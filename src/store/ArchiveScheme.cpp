@@ -22,16 +22,15 @@ bool HasPassed(SteadyTime::duration elapsed, seconds period) {
 
 }  // namespace
 
-ArchivePolicy MakeArchivePolicy(const AppSettings::ArchiveValues& values, bool createDayFiles,
-                                bool deleteDayFiles, seconds dailyTime) {
+ArchivePolicy MakeArchivePolicy(const ArchiveSettings& inUse) {
     ArchivePolicy p;
-    p.taskPeriod = minutes(values.taskPeriodMinutes);
-    p.moveAge = minutes(values.moveAgeMinutes);
-    p.purgeAge = hours(values.purgeAgeHours);
-    p.createDayFiles = createDayFiles;
-    p.deleteDayFiles = deleteDayFiles;
-    p.deleteDayFilesAge = hours(24) * values.deleteDayFilesAgeDays;
-    p.dailyTime = dailyTime;
+    p.taskPeriod = minutes(inUse.TaskPeriod);
+    p.moveAge = minutes(inUse.MoveAge);
+    p.purgeAge = hours(inUse.PurgeAge);
+    p.createDayFiles = inUse.CreateDayArchiveFiles;
+    p.deleteDayFiles = inUse.DeleteDayArchiveFiles;
+    p.deleteDayFilesAge = hours(24) * inUse.DeleteDayArchiveFilesAge;
+    p.dailyTime = inUse.DailyDayArchiveTime;
     return p;
 }
 

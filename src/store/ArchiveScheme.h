@@ -29,9 +29,8 @@ struct ArchivePolicy {
     std::chrono::seconds dailyTime{3600};  // after local midnight
 };
 
-// Builds a policy from the values the settings use (minutes, hours, days; each at least 1).
-ArchivePolicy MakeArchivePolicy(const AppSettings::ArchiveValues& values, bool createDayFiles,
-                                bool deleteDayFiles, std::chrono::seconds dailyTime);
+// Builds a policy from the settings as the archive uses them (ArchiveSettings::InUse).
+ArchivePolicy MakeArchivePolicy(const ArchiveSettings& inUse);
 
 // What differs between the alarm and the request archive. Conditions are SQL with ?1
 // standing for local midnight.

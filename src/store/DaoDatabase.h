@@ -69,7 +69,6 @@ public:
     // is next opened there.
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
-    const std::string& GetName() const { return path_; }
     // Whether the path still names the file this connection opened (same device and inode):
     // false once it was removed, renamed or replaced by another file.
     bool IsFileInPlace() const;

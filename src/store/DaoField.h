@@ -39,7 +39,12 @@ public:
     operator const T&() const { return value_; }
     bool IsNull() const { return null_; }
 
-    friend bool operator==(const DaoField& a, const T& b) { return a.value_ == b; }
+    // A template, so that a short field compared with an int matches exactly and is not
+    // ambiguous with the built-in == reached through the conversion to T.
+    template <typename U>
+    requires(!std::is_same_v<U, DaoField>) friend bool operator==(const DaoField& a, const U& b) {
+        return a.value_ == b;
+    }
     friend bool operator==(const DaoField& a, const DaoField& b) { return a.value_ == b.value_; }
 
     // Used by the recordset.

@@ -41,7 +41,6 @@ public:
               const std::vector<DaoValue>& params = {});
     void Close();
     bool IsOpen() const;
-    DaoOpenType GetType() const { return type_; }
     CDaoDatabase& GetDatabase() const { return db_; }
     // The one table of the source; empty for a query.
     const std::string& GetTableName() const { return table_; }

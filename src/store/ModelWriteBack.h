@@ -49,6 +49,15 @@ struct TrunkUsageRecord;
 // A row that the database refuses for its own values (a constraint, a value that its column
 // does not take) is no outage: the intercom and trunk passes leave that row as the file holds
 // it, log the refusal once for as long as it lasts, and go on with the other rows.
+//
+// Where the members are defined, in store/:
+//   ModelWriteBack.cpp     construction, the passes' frame (begin, commit, failure, refused
+//                          rows), the ledger, RaiseAlarm and FunctionCode
+//   IntercomWriteBack.cpp  the intercom pass: rows, summary counts, queued requests, and the
+//                          lost and regained contact alarms
+//   TrunkWriteBack.cpp     the trunk pass: rows, definitions, usage
+//   AlphaWriteBack.cpp     the alpha pass
+//   AlarmWriteBack.cpp     the alarm pass
 class CModelWriteBack {
 public:
     static constexpr int kAlphasPerPass = 500;

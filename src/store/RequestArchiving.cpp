@@ -6,14 +6,6 @@
 #include "store/VorlinDatabase.h"
 
 namespace corvane {
-namespace {
-
-ArchivePolicy RequestPolicy(const AppSettings& s) {
-    return MakeArchivePolicy(s.RequestArchiveInUse(), s.RequestCreateDayArchiveFiles,
-                             s.RequestDeleteDayArchiveFiles, s.RequestDailyDayArchiveTimeInUse());
-}
-
-}  // namespace
 
 const ArchiveKind& RequestArchiveKind() {
     static const ArchiveKind kind{
@@ -37,7 +29,7 @@ void CDatabaseArchiver::ArchiveRequests(ViewUpdateHint& hint) {
         return;
     }
     const AppSettings settings = settings_.Snapshot();
-    const ArchivePolicy policy = RequestPolicy(settings);
+    const ArchivePolicy policy = MakeArchivePolicy(settings.RequestArchiveInUse());
     if (const auto times = requests_.BeginMoveStep(policy)) {
         const DaoValue incomplete = LoadString(ids::kRequestStateFirst + 4);
         std::string condition = "((State = ?1) AND (FinishedTime < ?2))";
@@ -46,7 +38,7 @@ void CDatabaseArchiver::ArchiveRequests(ViewUpdateHint& hint) {
         // The requests the start-up marked incomplete move at once when the settings say
         // so, also those marked in this very second; else they age like finished ones, from
         // the second move step on.
-        if (settings.ArchiveIncompleteRequestsAtStartup) {
+        if (settings.RequestArchive.ArchiveAtStartup) {
             condition += " OR ((State = ?3) AND (FinishedTime <= ?4))";
             params.insert(params.end(), {incomplete, DaoValue::Date(times->now)});
         } else if (firstRequestMoveDone_) {

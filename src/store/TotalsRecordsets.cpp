@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "log/DiagLogSource.h"
 #include "store/DaoException.h"
 
 namespace corvane {
@@ -15,6 +16,13 @@ std::string WithFilter(const char* sql, const char* sqlWithFilter, const std::st
     const size_t at = out.find("%s");
     out.replace(at, 2, filter);
     return out;
+}
+
+// The counts are a display aid: a failed read leaves them as the caller says and the next
+// repaint reads again. Level 2, since a file that stays unreadable fails every repaint.
+void LogUnread(const CDaoRecordset& rs, const std::string& counts, const CDaoException& e) {
+    rs.GetDatabase().Log().Printf(2, "Counts %s not read: %s", counts.c_str(),
+                                  e.Description().c_str());
 }
 
 }  // namespace
@@ -41,8 +49,8 @@ void CLookupTotalsRS::BuildQuery(const std::string& filter) {
 void CLookupTotalsRS::ReadTotals() {
     try {
         Requery();
-    } catch (const CDaoException&) {
-        // The totals are a display aid: zeros, the next repaint tries again.
+    } catch (const CDaoException& e) {
+        LogUnread(*this, GetDefaultSQL(), e);
         std::fill(totals_.begin(), totals_.end(), 0);
         grandTotal_ = 0;
         return;
@@ -70,8 +78,8 @@ void CLookupTotalsRS::CountTotals() {
             }
             MoveNext();
         }
-    } catch (const CDaoException&) {
-        // The totals are a display aid: keep what was counted, the next repaint tries again.
+    } catch (const CDaoException& e) {
+        LogUnread(*this, GetDefaultSQL(), e);  // what was counted stays
     }
 }
 
@@ -194,8 +202,9 @@ void CTrunkServiceRS::ReadCount() {
     count_ = 0;
     try {
         Requery();
-    } catch (const CDaoException&) {
-        return;  // a display aid: the count stays 0 until the next repaint
+    } catch (const CDaoException& e) {
+        LogUnread(*this, GetDefaultSQL(), e);  // the count stays 0
+        return;
     }
     TakeCount();
 }
@@ -207,8 +216,8 @@ void CTrunkServiceRS::TakeCount() {
             MoveFirst();
             count_ = IsEOF() ? 0 : static_cast<long>(m_Count.Value());
         }
-    } catch (const CDaoException&) {
-        // A display aid: the count stays 0 until the next repaint.
+    } catch (const CDaoException& e) {
+        LogUnread(*this, GetDefaultSQL(), e);  // the count stays 0
     }
 }
 
@@ -248,8 +257,8 @@ void CSummaryStatusRS::Refresh() {
         if (!(IsBOF() && IsEOF())) {
             MoveFirst();
         }
-    } catch (const CDaoException&) {
-        // A display aid: the sums are read again on the next repaint.
+    } catch (const CDaoException& e) {
+        LogUnread(*this, GetDefaultSQL(), e);
     }
 }
 

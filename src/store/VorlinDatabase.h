@@ -29,6 +29,15 @@ bool CreateRequestsTable(CDaoDatabase& db, std::string name);
 // The document's database side: the database file, its creation, opening, compaction and
 // upgrade, the long-lived recordsets, and the checks and lookups on them. User-interface
 // thread only.
+//
+// Where the members are defined, in store/:
+//   VorlinDatabase.cpp      construction, the close
+//   DatabaseCreation.cpp    the new file and its schema (and the Create*Table functions above)
+//   DatabaseOpening.cpp     the opening: lookup tables, upgrades, rebuilds, start-up passes
+//   ListIndexes.cpp         CreateListIndexes
+//   DatabaseCompaction.cpp  the compaction and its question
+//   DatabaseChecks.cpp      the tick checks, the start-up reads, the trunk test results, the
+//                           alpha lookup and the day archive file names
 class CVorlinDatabase {
 public:
     static constexpr const char* kDefaultPath = "../database/vorlin.mdb";

@@ -130,13 +130,17 @@ void CRT2M::SendMultitone() {
     timeoutSeconds_ = 0;
     const std::string wanted = RT2MMultitoneParameter(RT2MBandAt(index));
     std::string present;
+    // A silence here does not end the configuration: unanswered, the query has the parameters
+    // sent below, where a silence does.
     try {
         IssueCommand("OUTPUT:MTONE:ACTIVE 1");
     } catch (const CRT2MDied&) {
+        log_.Printf(2, "RT-2M did not take OUTPUT:MTONE:ACTIVE 1");
     }
     try {
         present = IssueQuery("OUTPUT:MTONE:PARAMETER?");
     } catch (const CRT2MDied&) {
+        log_.Printf(2, "RT-2M did not answer OUTPUT:MTONE:PARAMETER?");
     }
     if (present != wanted) {
         IssueCommand("OUTPUT:MTONE:PARAMETER " + wanted);

@@ -237,7 +237,9 @@ void CTrunkTestSequencer::RecordId(int trunk, int result, int stringId, ViewUpda
 }
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::Request(
-    int waitState, const std::function<void(IMaintenanceController&)>& request) {
+    int waitState, const std::string& step,
+    const std::function<void(IMaintenanceController&)>& request) {
+    model_.TrunkTestLog().Printf(3, "Trunk %d: %s", trunk_, step.c_str());
     requestTime_ = clock_.Steady();
     requestOpen_ = true;
     requestGeneration_ = controllerGeneration_;
@@ -266,6 +268,25 @@ CTrunkTestSequencer::Poll CTrunkTestSequencer::PollRequest() {
     return status == requeststatus::kSucceeded ? Poll::Succeeded : Poll::Failed;
 }
 
+std::optional<CTrunkTestSequencer::Next> CTrunkTestSequencer::AwaitSetUp(const std::string& failure,
+                                                                         int failureState,
+                                                                         ViewUpdateHint& hint,
+                                                                         bool* setUp) {
+    const Poll poll = PollRequest();
+    if (poll == Poll::Waiting) {
+        return Next::Wait;
+    }
+    if (setUp != nullptr) {
+        *setUp = true;
+    }
+    if (poll == Poll::Failed) {
+        Record(testresult::kError, failure, hint);
+        EndNow();
+        return failureState == trunkteststate::kIdle ? WaitIn(failureState) : GoTo(failureState);
+    }
+    return std::nullopt;
+}
+
 CTrunkTestSequencer::Next CTrunkTestSequencer::StartMeasurement(int waitState, int trunk,
                                                                 int allowedLoss, int loopLoss) {
     requestTime_ = clock_.Steady();
@@ -276,6 +297,23 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::StartMeasurement(int waitState, i
         tester_->StartTest(trunk, allowedLoss, loopLoss, timeOut_);
     }
     return WaitIn(waitState);
+}
+
+CTrunkTestSequencer::Next CTrunkTestSequencer::AwaitMeasurement(Judge judge, int nextState,
+                                                                ViewUpdateHint& hint) {
+    TrunkTestMeasurement m;
+    const Measure outcome = PollMeasurement(m);
+    if (outcome == Measure::Waiting) {
+        return Next::Wait;
+    }
+    if (outcome == Measure::NotCommunicating) {
+        steps_.abort = true;
+        Record(testresult::kError, InstrumentText("Not communicating with %s"), hint);
+        EndNow();
+    } else {
+        (this->*judge)(outcome, m, hint);
+    }
+    return GoTo(nextState);
 }
 
 CTrunkTestSequencer::Measure CTrunkTestSequencer::PollMeasurement(
@@ -315,6 +353,10 @@ CTrunkTestSequencer::Measure CTrunkTestSequencer::PollMeasurement(
     return outcome;
 }
 
+std::string CTrunkTestSequencer::InstrumentText(const char* format) const {
+    return StrFormat(format, instrumentName_.c_str());
+}
+
 bool CTrunkTestSequencer::HasCascade() const {
     return cascadeTrunk_ != kNone;
 }
@@ -335,6 +377,12 @@ void CTrunkTestSequencer::TrunkAlarm(int trunk, int category, int resolved,
                                      const std::string& description) {
     model_.AddAlarm(devicetype::kTrunk, trunk, category, resolved, description, TrunkContext(trunk),
                     0);
+}
+
+void CTrunkTestSequencer::MeasuredTrunkAlarms(int trunk, int failureResolved,
+                                              const std::string& description) {
+    TrunkAlarm(trunk, alarmcat::kTestError, alarmresolve::kResolve, "");
+    TrunkAlarm(trunk, alarmcat::kTestFailure, failureResolved, description);
 }
 
 }  // namespace corvane

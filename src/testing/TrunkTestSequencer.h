@@ -127,6 +127,17 @@ private:
     void FailTrunkMeasurement(const char* text, const char* alarm, ViewUpdateHint& hint);
     void FailCascadeMeasurement(const std::string& text, const std::string& cascadeText,
                                 const std::string& alarm, ViewUpdateHint& hint);
+    // Records the testing text and loops the trunk back at its far end (the trunk under test
+    // or the cascade trunk); the loop is awaited in waitState.
+    Next LoopBackAtFarEnd(int testingText, const char* what, int farEnd, int trunk, int waitState,
+                          ViewUpdateHint& hint);
+    // What a measuring step makes of its measurement once the instrument answered it:
+    // Measured, Failed or TimedOut.
+    using Judge = void (CTrunkTestSequencer::*)(Measure outcome, const TrunkTestMeasurement& m,
+                                                ViewUpdateHint& hint);
+    void JudgeLoopback(Measure outcome, const TrunkTestMeasurement& m, ViewUpdateHint& hint);
+    void JudgeTrunk(Measure outcome, const TrunkTestMeasurement& m, ViewUpdateHint& hint);
+    void JudgeCascade(Measure outcome, const TrunkTestMeasurement& m, ViewUpdateHint& hint);
 
     // Maintenance mode, crosspoints to the trunk, and the tear-down
     // (TrunkTestSequencerTearDown.cpp).
@@ -170,13 +181,30 @@ private:
         state_ = state;
         return Next::Wait;
     }
-    // Starts a controller request; the caller waits for it in the next state.
-    Next Request(int waitState, const std::function<void(IMaintenanceController&)>& request);
+    // Logs the step and starts its controller request; the caller waits for it in waitState.
+    Next Request(int waitState, const std::string& step,
+                 const std::function<void(IMaintenanceController&)>& request);
     Poll PollRequest();
+    // Waits for the request of a set-up step: nothing once it succeeded, for the step to go
+    // on; else what the step returns. While the request is open that is a wait; when it
+    // failed, the test records an Error with the failure text, ends, and goes to failureState
+    // (idle at the next tick). setUp, when given, is set as soon as the controller answered
+    // either way: what it may have set up after failing to say so is undone all the same.
+    std::optional<Next> AwaitSetUp(const std::string& failure, int failureState,
+                                   ViewUpdateHint& hint, bool* setUp = nullptr);
     // Starts a measurement; one on an instrument out of contact is not started, and
     // its poll then says so.
     Next StartMeasurement(int waitState, int trunk, int allowedLoss, int loopLoss);
     Measure PollMeasurement(TrunkTestMeasurement& measurement);
+    // Awaits the measurement of a measuring step: the step waits while it runs. An
+    // instrument out of contact ends the test with an Error and no trunk alarm; any other
+    // outcome is judged. Either way the test goes on in nextState.
+    Next AwaitMeasurement(Judge judge, int nextState, ViewUpdateHint& hint);
+    // The text with the instrument's name for its one %s.
+    std::string InstrumentText(const char* format) const;
+    // A trunk measured, passed or failed: its test-error alarm is resolved and its
+    // test-failure alarm raised (with the description) or resolved.
+    void MeasuredTrunkAlarms(int trunk, int failureResolved, const std::string& description);
     // The instrument-port number the crosspoints use: the cascade trunk's when there is one.
     int PortTrunk() const;
     bool HasCascade() const;

@@ -20,43 +20,48 @@ double Db(int tenths) {
 
 }  // namespace
 
+CTrunkTestSequencer::Next CTrunkTestSequencer::LoopBackAtFarEnd(int testingText, const char* what,
+                                                                int farEnd, int trunk,
+                                                                int waitState,
+                                                                ViewUpdateHint& hint) {
+    RecordId(testresult::kTesting, testingText, hint);
+    const int farEndIndex = farEnd - 1;
+    const int trunkIndex = trunk - 1;
+    return Request(
+        waitState, StrFormat("Set xpnt loopback %s", what),
+        [=](IMaintenanceController& c) { c.LoopBackTrunkPort(farEndIndex, trunkIndex); });
+}
+
 // --- The instrument port's loop-back. ---
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::SetPortLoopback() {
-    model_.TrunkTestLog().Printf(3, "Trunk %d: Set xpnt %s port loopback", trunk_,
-                                 instrumentName_.c_str());
-    return Request(trunkteststate::kWaitPortLoopback,
+    return Request(trunkteststate::kWaitPortLoopback, InstrumentText("Set xpnt %s port loopback"),
                    [](IMaintenanceController& c) { c.LoopBackMaintenancePort(); });
 }
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::WaitPortLoopback(ViewUpdateHint& hint) {
-    const Poll poll = PollRequest();
-    if (poll == Poll::Waiting) {
-        return Next::Wait;
+    if (const auto next = AwaitSetUp(InstrumentText("Set xpnt %s loopback failed"),
+                                     trunkteststate::kIdle, hint)) {
+        return *next;
     }
-    if (poll == Poll::Failed) {
-        Record(testresult::kError,
-               StrFormat("Set xpnt %s loopback failed", instrumentName_.c_str()), hint);
-        EndNow();
-        return WaitIn(trunkteststate::kIdle);
-    }
-    Record(testresult::kTesting,
-           StrFormat("Performing %s loopback test...", instrumentName_.c_str()), hint);
+    Record(testresult::kTesting, InstrumentText("Performing %s loopback test..."), hint);
     model_.TrunkTestLog().Printf(3, "Trunk %d: %s test loopback", trunk_, instrumentName_.c_str());
     return StartMeasurement(trunkteststate::kMeasureLoopback, 0, loopLimit_, 0);
 }
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::MeasureLoopback(ViewUpdateHint& hint) {
-    TrunkTestMeasurement m;
-    const Measure result = PollMeasurement(m);
+    return AwaitMeasurement(&CTrunkTestSequencer::JudgeLoopback, trunkteststate::kClearPortLoopback,
+                            hint);
+}
+
+void CTrunkTestSequencer::JudgeLoopback(Measure outcome, const TrunkTestMeasurement& m,
+                                        ViewUpdateHint& hint) {
     const char* name = instrumentName_.c_str();
     auto loopbackAlarm = [&](int resolved, const std::string& description) {
         model_.AddAlarm(instrumentDeviceType_, 1, alarmcat::kLoopback, resolved, description, "",
                         0);
     };
-    switch (result) {
-        case Measure::Waiting:
-            return Next::Wait;
+    switch (outcome) {
         case Measure::Measured: {
             const int loss = m.transmittedLevel - m.receivedLevel;
             if (loss > loopLimit_) {
@@ -78,11 +83,6 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::MeasureLoopback(ViewUpdateHint& h
             }
             break;
         }
-        case Measure::NotCommunicating:
-            steps_.abort = true;
-            Record(testresult::kError, StrFormat("Not communicating with %s", name), hint);
-            EndNow();
-            break;
         case Measure::Failed:
             steps_.abort = true;
             Record(testresult::kError, StrFormat("%s loopback test failed", name), hint);
@@ -95,27 +95,21 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::MeasureLoopback(ViewUpdateHint& h
             loopbackAlarm(alarmresolve::kRaise, StrFormat("%s loopback timed out", name));
             EndNow();
             break;
+        case Measure::Waiting:
+        case Measure::NotCommunicating:
+            break;  // awaited before
     }
-    return GoTo(trunkteststate::kClearPortLoopback);
 }
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::ClearPortLoopback() {
-    model_.TrunkTestLog().Printf(3, "Trunk %d: Clear %s port loopback", trunk_,
-                                 instrumentName_.c_str());
-    return Request(trunkteststate::kWaitClearPortLoopback,
+    return Request(trunkteststate::kWaitClearPortLoopback, InstrumentText("Clear %s port loopback"),
                    [](IMaintenanceController& c) { c.ClearMaintenancePortLoop(); });
 }
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::WaitClearPortLoopback(ViewUpdateHint& hint) {
-    const Poll poll = PollRequest();
-    if (poll == Poll::Waiting) {
-        return Next::Wait;
-    }
-    if (poll == Poll::Failed) {
-        Record(testresult::kError,
-               StrFormat("Clear xpnt %s port loopback failed", instrumentName_.c_str()), hint);
-        EndNow();
-        return WaitIn(trunkteststate::kIdle);
+    if (const auto next = AwaitSetUp(InstrumentText("Clear xpnt %s port loopback failed"),
+                                     trunkteststate::kIdle, hint)) {
+        return *next;
     }
     if (steps_.abort) {
         return WaitIn(trunkteststate::kIdle);
@@ -127,25 +121,14 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::WaitClearPortLoopback(ViewUpdateH
 // --- The trunk under test. ---
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::SetFarEndLoop(ViewUpdateHint& hint) {
-    RecordId(testresult::kTesting, ids::kTestTestingTrunk, hint);
-    model_.TrunkTestLog().Printf(3, "Trunk %d: Set xpnt loopback end", trunk_);
-    const int farEnd = farEnd_ - 1;
-    const int trunk = trunk_ - 1;
-    return Request(trunkteststate::kWaitFarEndLoop,
-                   [=](IMaintenanceController& c) { c.LoopBackTrunkPort(farEnd, trunk); });
+    return LoopBackAtFarEnd(ids::kTestTestingTrunk, "end", farEnd_, trunk_,
+                            trunkteststate::kWaitFarEndLoop, hint);
 }
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::WaitFarEndLoop(ViewUpdateHint& hint) {
-    const Poll poll = PollRequest();
-    if (poll == Poll::Waiting) {
-        return Next::Wait;
-    }
-    // A loop the controller may still have set after failing to say so is cleared as well.
-    steps_.farEndLoop = true;
-    if (poll == Poll::Failed) {
-        Record(testresult::kError, "Set xpnt loopback end failed", hint);
-        EndNow();
-        return GoTo(trunkteststate::kClearFarEndLoop);
+    if (const auto next = AwaitSetUp("Set xpnt loopback end failed",
+                                     trunkteststate::kClearFarEndLoop, hint, &steps_.farEndLoop)) {
+        return *next;
     }
     model_.TrunkTestLog().Printf(3, "Trunk %d: %s test target trunk", trunk_,
                                  instrumentName_.c_str());
@@ -157,20 +140,21 @@ void CTrunkTestSequencer::FailTrunkMeasurement(const char* text, const char* ala
                                                ViewUpdateHint& hint) {
     steps_.abort = true;
     Record(testresult::kFail, text, hint);
-    TrunkAlarm(trunk_, alarmcat::kTestError, alarmresolve::kResolve, "");
-    TrunkAlarm(trunk_, alarmcat::kTestFailure, alarmresolve::kRaise, alarm);
+    MeasuredTrunkAlarms(trunk_, alarmresolve::kRaise, alarm);
     if (settings_.Snapshot().LeaveFailedTrunksInMaintenanceMode) {
         steps_.trunkInMaintenance = false;
     }
 }
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::MeasureTrunk(ViewUpdateHint& hint) {
-    TrunkTestMeasurement m;
-    const Measure result = PollMeasurement(m);
+    return AwaitMeasurement(&CTrunkTestSequencer::JudgeTrunk, trunkteststate::kClearFarEndLoop,
+                            hint);
+}
+
+void CTrunkTestSequencer::JudgeTrunk(Measure outcome, const TrunkTestMeasurement& m,
+                                     ViewUpdateHint& hint) {
     const char* name = instrumentName_.c_str();
-    switch (result) {
-        case Measure::Waiting:
-            return Next::Wait;
+    switch (outcome) {
         case Measure::Measured: {
             const AppSettings s = settings_.Snapshot();
             const int loss = m.transmittedLevel - cascadeLoss_ - m.receivedLevel - loopLoss_;
@@ -193,25 +177,17 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::MeasureTrunk(ViewUpdateHint& hint
                     steps_.trunkInMaintenance = false;
                 }
                 SetLoopbackDue(true);
-                TrunkAlarm(trunk_, alarmcat::kTestError, alarmresolve::kResolve, "");
-                TrunkAlarm(trunk_, alarmcat::kTestFailure, alarmresolve::kRaise,
-                           StrFormat("Loss = %3.1fdB", Db(loss)));
+                MeasuredTrunkAlarms(trunk_, alarmresolve::kRaise,
+                                    StrFormat("Loss = %3.1fdB", Db(loss)));
             } else {
                 Record(testresult::kPass, text, hint);
                 if (s.ReturnPassedTrunksToActiveService) {
                     steps_.trunkInMaintenance = true;
                 }
-                TrunkAlarm(trunk_, alarmcat::kTestError, alarmresolve::kResolve, "");
-                TrunkAlarm(trunk_, alarmcat::kTestFailure, alarmresolve::kResolve, "");
+                MeasuredTrunkAlarms(trunk_, alarmresolve::kResolve, "");
             }
             break;
         }
-        case Measure::NotCommunicating:
-            // The instrument's trouble, not the trunk's: no trunk alarm.
-            steps_.abort = true;
-            Record(testresult::kError, StrFormat("Not communicating with %s", name), hint);
-            EndNow();
-            break;
         case Measure::Failed:
             FailTrunkMeasurement("Loss=???, Trunk test failed", "Loss unmeasureable", hint);
             SetLoopbackDue(true);
@@ -222,30 +198,23 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::MeasureTrunk(ViewUpdateHint& hint
             SetLoopbackDue(true);
             EndNow();
             break;
+        case Measure::Waiting:
+        case Measure::NotCommunicating:
+            break;  // awaited before
     }
-    return GoTo(trunkteststate::kClearFarEndLoop);
 }
 
 // --- The cascade trunk. ---
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::SetCascadeLoop(ViewUpdateHint& hint) {
-    RecordId(testresult::kTesting, ids::kTestCascadeLoopback, hint);
-    model_.TrunkTestLog().Printf(3, "Trunk %d: Set xpnt loopback cascade trunk", trunk_);
-    const int farEnd = cascadeFarEnd_ - 1;
-    const int cascade = cascadeTrunk_ - 1;
-    return Request(trunkteststate::kWaitCascadeLoop,
-                   [=](IMaintenanceController& c) { c.LoopBackTrunkPort(farEnd, cascade); });
+    return LoopBackAtFarEnd(ids::kTestCascadeLoopback, "cascade trunk", cascadeFarEnd_,
+                            cascadeTrunk_, trunkteststate::kWaitCascadeLoop, hint);
 }
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::WaitCascadeLoop(ViewUpdateHint& hint) {
-    const Poll poll = PollRequest();
-    if (poll == Poll::Waiting) {
-        return Next::Wait;
-    }
-    if (poll == Poll::Failed) {
-        Record(testresult::kError, "Set xpnt loopback cascade trunk failed", hint);
-        EndNow();
-        return GoTo(trunkteststate::kClearFarEndLoop);
+    if (const auto next = AwaitSetUp("Set xpnt loopback cascade trunk failed",
+                                     trunkteststate::kClearFarEndLoop, hint)) {
+        return *next;
     }
     model_.TrunkTestLog().Printf(3, "Trunk %d: %s test cascade trunk", trunk_,
                                  instrumentName_.c_str());
@@ -263,18 +232,19 @@ void CTrunkTestSequencer::FailCascadeMeasurement(const std::string& text,
         steps_.cascadeInMaintenance = false;
     }
     SetLoopbackDue(true);
-    TrunkAlarm(cascadeTrunk_, alarmcat::kTestError, alarmresolve::kResolve, "");
-    TrunkAlarm(cascadeTrunk_, alarmcat::kTestFailure, alarmresolve::kRaise, alarm);
+    MeasuredTrunkAlarms(cascadeTrunk_, alarmresolve::kRaise, alarm);
     EndNow();
 }
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::MeasureCascade(ViewUpdateHint& hint) {
-    TrunkTestMeasurement m;
-    const Measure result = PollMeasurement(m);
+    return AwaitMeasurement(&CTrunkTestSequencer::JudgeCascade, trunkteststate::kClearCascadeLoop,
+                            hint);
+}
+
+void CTrunkTestSequencer::JudgeCascade(Measure outcome, const TrunkTestMeasurement& m,
+                                       ViewUpdateHint& hint) {
     const char* name = instrumentName_.c_str();
-    switch (result) {
-        case Measure::Waiting:
-            return Next::Wait;
+    switch (outcome) {
         case Measure::Measured: {
             const int loss = m.transmittedLevel - (m.receivedLevel + loopLoss_);
             if (loss > cascadeLimit_) {
@@ -292,16 +262,10 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::MeasureCascade(ViewUpdateHint& hi
                 cascadeLoss_ = loss;
                 model_.TrunkTestLog().Printf(2, "Trunk=%d: CascadeTrunk=%d, CascadeLoss=%3.1f",
                                              trunk_, cascadeTrunk_, Db(cascadeLoss_));
-                TrunkAlarm(cascadeTrunk_, alarmcat::kTestError, alarmresolve::kResolve, "");
-                TrunkAlarm(cascadeTrunk_, alarmcat::kTestFailure, alarmresolve::kResolve, "");
+                MeasuredTrunkAlarms(cascadeTrunk_, alarmresolve::kResolve, "");
             }
             break;
         }
-        case Measure::NotCommunicating:
-            steps_.abort = true;
-            Record(testresult::kError, StrFormat("Not communicating with %s", name), hint);
-            EndNow();
-            break;
         case Measure::Failed:
             FailCascadeMeasurement(
                 StrFormat("%s test of cascade trunk=%d failed", name, cascadeTrunk_),
@@ -312,15 +276,16 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::MeasureCascade(ViewUpdateHint& hi
                 StrFormat("%s test of cascade trunk=%d timed out", name, cascadeTrunk_),
                 "Loss=???, Cascade test timed out", "Cascade test timed out", hint);
             break;
+        case Measure::Waiting:
+        case Measure::NotCommunicating:
+            break;  // awaited before
     }
-    return GoTo(trunkteststate::kClearCascadeLoop);
 }
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::ClearCascadeLoop() {
-    model_.TrunkTestLog().Printf(3, "Trunk %d: Clear xpnt loopback cascade trunk", trunk_);
     const int farEnd = cascadeFarEnd_ - 1;
     const int cascade = cascadeTrunk_ - 1;
-    return Request(trunkteststate::kWaitClearCascadeLoop,
+    return Request(trunkteststate::kWaitClearCascadeLoop, "Clear xpnt loopback cascade trunk",
                    [=](IMaintenanceController& c) { c.ClearTrunkPortLoop(farEnd, cascade); });
 }
 
@@ -345,25 +310,18 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::WaitClearCascadeLoop(ViewUpdateHi
 }
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::SetCascadeXpnt() {
-    model_.TrunkTestLog().Printf(3, "Trunk %d: Set xpnt cascade trunk to target trunk", trunk_);
     const int farEnd = cascadeFarEnd_ - 1;
     const int cascade = cascadeTrunk_ - 1;
     const int trunk = trunk_ - 1;
-    return Request(trunkteststate::kWaitCascadeXpnt, [=](IMaintenanceController& c) {
-        c.CloseTrunkTrunkXpnt(farEnd, cascade, trunk);
-    });
+    return Request(
+        trunkteststate::kWaitCascadeXpnt, "Set xpnt cascade trunk to target trunk",
+        [=](IMaintenanceController& c) { c.CloseTrunkTrunkXpnt(farEnd, cascade, trunk); });
 }
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::WaitCascadeXpnt(ViewUpdateHint& hint) {
-    const Poll poll = PollRequest();
-    if (poll == Poll::Waiting) {
-        return Next::Wait;
-    }
-    steps_.cascadeXpnt = true;
-    if (poll == Poll::Failed) {
-        Record(testresult::kError, "Set xpnt cascade trunk to target trunk failed", hint);
-        EndNow();
-        return GoTo(trunkteststate::kClearFarEndLoop);
+    if (const auto next = AwaitSetUp("Set xpnt cascade trunk to target trunk failed",
+                                     trunkteststate::kClearFarEndLoop, hint, &steps_.cascadeXpnt)) {
+        return *next;
     }
     return GoTo(trunkteststate::kSetFarEndLoop);
 }

@@ -131,8 +131,7 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::StartTest(int trunk, bool manual,
     instrumentDeviceType_ =
         CVorlinModel::GetAnalyzerDeviceType(model_.GetAnalyzerType(s.AudioAnalyzer));
     if (!tester_->IsConnected()) {
-        Record(testresult::kError, StrFormat("Not communicating with %s", instrumentName_.c_str()),
-               hint);
+        Record(testresult::kError, InstrumentText("Not communicating with %s"), hint);
         EndNow();
         return Next::Wait;
     }
@@ -154,8 +153,7 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::StartTest(int trunk, bool manual,
         loopbackFresh_ = true;
         return GoTo(trunkteststate::kSetPortLoopback);
     }
-    Record(testresult::kTesting, StrFormat("Skipping %s loopback test...", instrumentName_.c_str()),
-           hint);
+    Record(testresult::kTesting, InstrumentText("Skipping %s loopback test..."), hint);
     loopbackFresh_ = false;
     return GoTo(trunkteststate::kChooseCascade);
 }

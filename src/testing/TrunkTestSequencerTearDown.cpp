@@ -16,22 +16,16 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::SetCascadeMaintenance(ViewUpdateH
     if (Trunk(cascadeTrunk_).State() == CTrunkData::kMaint) {
         return GoTo(trunkteststate::kPrepareMaintenance);
     }
-    model_.TrunkTestLog().Printf(3, "Trunk %d: Set maintenance mode cascade trunk=%d", trunk_,
-                                 cascadeTrunk_);
     const int cascade = cascadeTrunk_ - 1;
     return Request(trunkteststate::kWaitCascadeMaintenance,
+                   StrFormat("Set maintenance mode cascade trunk=%d", cascadeTrunk_),
                    [=](IMaintenanceController& c) { c.PutTrunkInMaintenance(cascade, false); });
 }
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::WaitCascadeMaintenance(ViewUpdateHint& hint) {
-    const Poll poll = PollRequest();
-    if (poll == Poll::Waiting) {
-        return Next::Wait;
-    }
-    if (poll == Poll::Failed) {
-        Record(testresult::kError, "Set maintenance mode cascade trunk failed", hint);
-        EndNow();
-        return GoTo(trunkteststate::kClearFarEndLoop);
+    if (const auto next = AwaitSetUp("Set maintenance mode cascade trunk failed",
+                                     trunkteststate::kClearFarEndLoop, hint)) {
+        return *next;
     }
     steps_.cascadeInMaintenance = true;
     return GoTo(trunkteststate::kPrepareMaintenance);
@@ -59,11 +53,10 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::SetMaintenance() {
     if (Trunk(trunk_).State() == CTrunkData::kMaint) {
         return testInProgress_ ? GoTo(trunkteststate::kSetPortXpnt) : WaitIn(trunkteststate::kIdle);
     }
-    model_.TrunkTestLog().Printf(3, "Trunk %d: Set maintenance mode target trunk force=%d", trunk_,
-                                 force_ ? 1 : 0);
     const int trunk = trunk_ - 1;
     const bool force = force_;
     return Request(trunkteststate::kWaitSetMaintenance,
+                   StrFormat("Set maintenance mode target trunk force=%d", force_ ? 1 : 0),
                    [=](IMaintenanceController& c) { c.PutTrunkInMaintenance(trunk, force); });
 }
 
@@ -100,26 +93,15 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::WaitSetMaintenance(ViewUpdateHint
 }
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::SetPortXpnt() {
-    model_.TrunkTestLog().Printf(3, "Trunk %d: Set xpnt %s port to trunk", trunk_,
-                                 instrumentName_.c_str());
     const int trunk = PortTrunk() - 1;
-    return Request(trunkteststate::kWaitPortXpnt,
+    return Request(trunkteststate::kWaitPortXpnt, InstrumentText("Set xpnt %s port to trunk"),
                    [=](IMaintenanceController& c) { c.CloseMaintenanceTrunkXpnt(trunk); });
 }
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::WaitPortXpnt(ViewUpdateHint& hint) {
-    const Poll poll = PollRequest();
-    if (poll == Poll::Waiting) {
-        return Next::Wait;
-    }
-    // A crosspoint the controller may still have closed after failing to say so is cleared
-    // as well.
-    steps_.portXpnt = true;
-    if (poll == Poll::Failed) {
-        Record(testresult::kError,
-               StrFormat("Set xpnt %s port to trunk failed", instrumentName_.c_str()), hint);
-        EndNow();
-        return GoTo(trunkteststate::kClearFarEndLoop);
+    if (const auto next = AwaitSetUp(InstrumentText("Set xpnt %s port to trunk failed"),
+                                     trunkteststate::kClearFarEndLoop, hint, &steps_.portXpnt)) {
+        return *next;
     }
     return GoTo(HasCascade() ? trunkteststate::kSetCascadeLoop : trunkteststate::kSetFarEndLoop);
 }
@@ -130,10 +112,9 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::ClearFarEndLoop() {
     if (!steps_.farEndLoop) {
         return GoTo(trunkteststate::kClearPortXpnt);
     }
-    model_.TrunkTestLog().Printf(3, "Trunk %d: Clear xpnt end loopback", trunk_);
     const int farEnd = farEnd_ - 1;
     const int trunk = trunk_ - 1;
-    return Request(trunkteststate::kWaitClearFarEndLoop,
+    return Request(trunkteststate::kWaitClearFarEndLoop, "Clear xpnt end loopback",
                    [=](IMaintenanceController& c) { c.ClearTrunkPortLoop(farEnd, trunk); });
 }
 
@@ -141,10 +122,9 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::ClearPortXpnt() {
     if (!steps_.portXpnt) {
         return GoTo(trunkteststate::kClearCascadeXpnt);
     }
-    model_.TrunkTestLog().Printf(3, "Trunk %d: Clear xpnt %s port to trunk", trunk_,
-                                 instrumentName_.c_str());
     const int trunk = PortTrunk() - 1;
     return Request(trunkteststate::kWaitClearPortXpnt,
+                   InstrumentText("Clear xpnt %s port to trunk"),
                    [=](IMaintenanceController& c) { c.ClearMaintenanceTrunkXpnt(trunk); });
 }
 
@@ -152,22 +132,21 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::ClearCascadeXpnt() {
     if (!steps_.cascadeXpnt) {
         return GoTo(trunkteststate::kClearCascadeMaintenance);
     }
-    model_.TrunkTestLog().Printf(3, "Trunk %d: Clear xpnt cascade trunk to target trunk", trunk_);
     const int farEnd = cascadeFarEnd_ - 1;
     const int cascade = cascadeTrunk_ - 1;
     const int trunk = trunk_ - 1;
-    return Request(trunkteststate::kWaitClearCascadeXpnt, [=](IMaintenanceController& c) {
-        c.ClearTrunkTrunkXpnt(farEnd, cascade, trunk);
-    });
+    return Request(
+        trunkteststate::kWaitClearCascadeXpnt, "Clear xpnt cascade trunk to target trunk",
+        [=](IMaintenanceController& c) { c.ClearTrunkTrunkXpnt(farEnd, cascade, trunk); });
 }
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::ClearCascadeMaintenance() {
     if (!steps_.cascadeInMaintenance) {
         return GoTo(trunkteststate::kClearMaintenance);
     }
-    model_.TrunkTestLog().Printf(3, "Trunk %d: Clear maintenance mode cascade trunk", trunk_);
     const int cascade = cascadeTrunk_ - 1;
     return Request(trunkteststate::kWaitClearCascadeMaintenance,
+                   "Clear maintenance mode cascade trunk",
                    [=](IMaintenanceController& c) { c.RestoreTrunkToNormal(cascade); });
 }
 
@@ -175,9 +154,8 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::ClearMaintenance() {
     if (testInProgress_ && !steps_.trunkInMaintenance) {
         return GoTo(trunkteststate::kComplete);
     }
-    model_.TrunkTestLog().Printf(3, "Trunk %d: Clear maintenance mode target trunk", trunk_);
     const int trunk = trunk_ - 1;
-    return Request(trunkteststate::kWaitClearMaintenance,
+    return Request(trunkteststate::kWaitClearMaintenance, "Clear maintenance mode target trunk",
                    [=](IMaintenanceController& c) { c.RestoreTrunkToNormal(trunk); });
 }
 

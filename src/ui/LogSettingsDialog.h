@@ -31,7 +31,6 @@ public:
     QSpinBox* LevelSpin() const { return level_; }
     QPushButton* DefaultButton() const { return default_; }
     QPushButton* AllToDefaultButton() const { return allDefault_; }
-    QCheckBox* EnabledBox() const { return enabled_; }
     QCheckBox* RememberBox() const { return remember_; }
     CPrefSpinEdit* DaysEdit() const { return days_; }
     CPrefSpinEdit* SizeEdit() const { return size_; }

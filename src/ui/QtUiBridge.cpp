@@ -36,14 +36,25 @@ bool CQtUiBridge::MustNotWait() const {
     return QThread::currentThread() != thread() || IsUnattended();
 }
 
+template <typename Call>
+void CQtUiBridge::Post(Call&& call) {
+    std::lock_guard lock(postMutex_);
+    QMetaObject::invokeMethod(this, std::forward<Call>(call), Qt::QueuedConnection);
+}
+
+bool CQtUiBridge::event(QEvent* event) {
+    // Taken and let go at once: the call may post again.
+    postMutex_.lock();
+    postMutex_.unlock();
+    return QObject::event(event);
+}
+
 void CQtUiBridge::PostUpdateHint(uint32_t hint) {
-    QMetaObject::invokeMethod(
-        this, [this, hint] { emit UpdateViewsPosted(hint); }, Qt::QueuedConnection);
+    Post([this, hint] { emit UpdateViewsPosted(hint); });
 }
 
 void CQtUiBridge::PostCompatibilityChange() {
-    QMetaObject::invokeMethod(
-        this, [this] { emit CompatibilityChangePosted(); }, Qt::QueuedConnection);
+    Post([this] { emit CompatibilityChangePosted(); });
 }
 
 int CQtUiBridge::ShowBox(const std::string& text, const std::string& caption, unsigned style,
@@ -97,12 +108,9 @@ void CQtUiBridge::PostMessageBox(const std::string& text, const std::string& cap
 
 void CQtUiBridge::PostQuestion(const std::string& text, const std::string& caption, unsigned style,
                                std::function<void(int)> onAnswer) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, text, caption, style, onAnswer = std::move(onAnswer)]() mutable {
-            OpenPostedBox(text, caption, style, std::move(onAnswer));
-        },
-        Qt::QueuedConnection);
+    Post([this, text, caption, style, onAnswer = std::move(onAnswer)]() mutable {
+        OpenPostedBox(text, caption, style, std::move(onAnswer));
+    });
 }
 
 int CQtUiBridge::Ask(const TimedQuestion& question) {

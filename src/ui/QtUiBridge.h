@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ signals:
     void UpdateViewsPosted(quint32 hint);
     void CompatibilityChangePosted();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     struct OpenBox {
         QPointer<QDialog> dialog;
@@ -64,6 +68,9 @@ private:
         std::string caption;
     };
 
+    // Queues call on the event loop of the bridge's thread.
+    template <typename Call>
+    void Post(Call&& call);
     // Nothing may wait for an operator here: another thread, or unattended code.
     bool MustNotWait() const;
     int ShowBox(const std::string& text, const std::string& caption, unsigned style,
@@ -76,6 +83,10 @@ private:
     QPointer<QWidget> boxOwner_;
     std::vector<OpenBox> openBoxes_;
     bool installed_ = false;
+    // Held around each post and taken before each event is handled. Qt's event queue orders a
+    // post before its delivery with locks that ThreadSanitizer cannot see; this one shows it
+    // that order, so that what a worker's post carries is not reported as a race.
+    std::mutex postMutex_;
 };
 
 }  // namespace corvane

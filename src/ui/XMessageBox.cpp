@@ -164,14 +164,42 @@ CXMessageBoxDialog::CXMessageBoxDialog(XMessageBoxModel& model,
                                        std::unique_ptr<XMessageBoxModel>&& owned, QWidget* owner,
                                        std::chrono::milliseconds second)
     : QDialog(owner), ownedModel_(std::move(owned)), model_(model) {
-    const unsigned bits = model.Style();
-    const XMessageBoxParams& params = model.Params();
-    const bool wide = (params.options & xmb::kWideStyle) != 0;
+    const bool wide = (model.Params().options & xmb::kWideStyle) != 0;
+    SetUpWindow();
+    auto* layout = new QVBoxLayout(this);
+    const int margin = wide ? 24 : 8;
+    layout->setContentsMargins(margin, margin, 16, 12);
+    layout->setSpacing(wide ? 14 : 10);
+    layout->addLayout(NewMessageRow(wide));
+    layout->addLayout(NewButtonRow(wide));
+    if (!model.CheckBoxText().empty()) {
+        checkBox_ = new QCheckBox(Q(model.CheckBoxText()), this);
+        checkBox_->setObjectName(QString::number(xid::kCheckBox));
+        checkBox_->setChecked(false);
+        connect(checkBox_, &QCheckBox::clicked, this, [this] { StopTimeout(); });
+        layout->addWidget(checkBox_);
+    }
+    MakeFixedSizeBox(*this);
+    // However short the message, the client area is at least 70 high.
+    if (const int shortBy = 70 - layout->totalSizeHint().height(); shortBy > 0) {
+        layout->addSpacing(shortBy);
+    }
+
+    if (QPushButton* def = Button(model.DefaultButtonId())) {
+        def->setDefault(true);
+        def->setFocus();
+    }
+    StartTimers(second);
+    Refresh();
+}
+
+void CXMessageBoxDialog::SetUpWindow() {
+    const XMessageBoxParams& params = model_.Params();
     setWindowModality(Qt::ApplicationModal);
-    if (bits & xmb::kTopmost) {
+    if (model_.Style() & xmb::kTopmost) {
         setWindowFlag(Qt::WindowStaysOnTopHint);
     }
-    if (!model.EscapeResult()) {
+    if (!model_.EscapeResult()) {
         setWindowFlag(Qt::WindowCloseButtonHint, false);
     }
     if (params.backgroundColor != XMessageBoxParams::kNoColor) {
@@ -180,29 +208,24 @@ CXMessageBoxDialog::CXMessageBoxDialog(XMessageBoxModel& model,
         setPalette(p);
         setAutoFillBackground(true);
     }
+}
 
-    const QFontMetrics metrics = fontMetrics();
-    const int unitX = std::max(1, metrics.averageCharWidth());
-    const int unitY = std::max(1, metrics.height());
-    auto* layout = new QVBoxLayout(this);
-    const int margin = wide ? 24 : 8;
-    layout->setContentsMargins(margin, margin, 16, 12);
-    layout->setSpacing(wide ? 14 : 10);
-
+QHBoxLayout* CXMessageBoxDialog::NewMessageRow(bool wide) {
+    const XMessageBoxParams& params = model_.Params();
     auto* top = new QHBoxLayout;
     top->setSpacing(16);
     int iconWidth = 0;
-    if (model.Icon() != XIcon::None) {
+    if (model_.Icon() != XIcon::None) {
         auto* icon = new QLabel(this);
         icon->setObjectName("icon");
         const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
         icon->setPixmap(
-            style()->standardIcon(PixmapOf(model.Icon()), nullptr, this).pixmap(size, size));
+            style()->standardIcon(PixmapOf(model_.Icon()), nullptr, this).pixmap(size, size));
         icon->setAlignment(Qt::AlignTop);
         top->addWidget(icon);
         iconWidth = size + 16;
     }
-    auto* message = new QLabel(Q(model.Text()), this);
+    auto* message = new QLabel(Q(model_.Text()), this);
     message->setObjectName("message");
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
@@ -226,16 +249,22 @@ CXMessageBoxDialog::CXMessageBoxDialog(XMessageBoxModel& model,
         message->setPalette(p);
     }
     top->addWidget(message, 1);
-    layout->addLayout(top);
+    return top;
+}
 
+QHBoxLayout* CXMessageBoxDialog::NewButtonRow(bool wide) {
+    const QFontMetrics metrics = fontMetrics();
+    const int unitX = std::max(1, metrics.averageCharWidth());
+    const int unitY = std::max(1, metrics.height());
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
-    const bool rightJustified = (params.options & (xmb::kRightJustifyButtons | xmb::kWideStyle));
+    const bool rightJustified =
+        (model_.Params().options & (xmb::kRightJustifyButtons | xmb::kWideStyle));
     row->addStretch(1);
     const int minimum = (38 + (wide ? 6 : 0)) * unitX / 4;
     const int height = (12 + (wide ? 1 : 0)) * unitY / 8 + 6;
-    const int countdownRoom = model.TimeoutSeconds() > 0 ? 13 * unitX / 4 : 0;
-    for (const XButton& b : model.Buttons()) {
+    const int countdownRoom = model_.TimeoutSeconds() > 0 ? 13 * unitX / 4 : 0;
+    for (const XButton& b : model_.Buttons()) {
         auto* button = new QPushButton(Q(b.text), this);
         button->setObjectName(QString::number(b.id));
         button->setAutoDefault(false);
@@ -252,36 +281,20 @@ CXMessageBoxDialog::CXMessageBoxDialog(XMessageBoxModel& model,
     if (!rightJustified) {
         row->addStretch(1);
     }
-    layout->addLayout(row);
+    return row;
+}
 
-    if (!model.CheckBoxText().empty()) {
-        checkBox_ = new QCheckBox(Q(model.CheckBoxText()), this);
-        checkBox_->setObjectName(QString::number(xid::kCheckBox));
-        checkBox_->setChecked(false);
-        connect(checkBox_, &QCheckBox::clicked, this, [this] { StopTimeout(); });
-        layout->addWidget(checkBox_);
-    }
-    MakeFixedSizeBox(*this);
-    // However short the message, the client area is at least 70 high.
-    if (const int shortBy = 70 - layout->totalSizeHint().height(); shortBy > 0) {
-        layout->addSpacing(shortBy);
-    }
-
-    if (QPushButton* def = Button(model.DefaultButtonId())) {
-        def->setDefault(true);
-        def->setFocus();
-    }
+void CXMessageBoxDialog::StartTimers(std::chrono::milliseconds second) {
     timeoutTimer_.setInterval(second);
     disabledTimer_.setInterval(second);
     connect(&timeoutTimer_, &QTimer::timeout, this, &CXMessageBoxDialog::OnTimeoutTick);
     connect(&disabledTimer_, &QTimer::timeout, this, &CXMessageBoxDialog::OnDisabledTick);
-    if (model.IsTimeoutRunning()) {
+    if (model_.IsTimeoutRunning()) {
         timeoutTimer_.start();
     }
-    if (model.DisabledSeconds() > 0) {
+    if (model_.DisabledSeconds() > 0) {
         disabledTimer_.start();
     }
-    Refresh();
 }
 
 void CXMessageBoxDialog::showEvent(QShowEvent* event) {

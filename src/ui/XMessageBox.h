@@ -11,6 +11,7 @@
 #include "presentation/XMessageBoxModel.h"
 
 class QCheckBox;
+class QHBoxLayout;
 class QPushButton;
 
 namespace corvane {
@@ -57,6 +58,14 @@ protected:
 private:
     CXMessageBoxDialog(XMessageBoxModel& model, std::unique_ptr<XMessageBoxModel>&& owned,
                        QWidget* owner, std::chrono::milliseconds second);
+    // Modality, flags and background as the style and parameters ask.
+    void SetUpWindow();
+    // The icon and the message, sized to the text wrapped at the box's width.
+    QHBoxLayout* NewMessageRow(bool wide);
+    // A button per id, wide enough for its text and the countdown.
+    QHBoxLayout* NewButtonRow(bool wide);
+    // The countdown and the disabled time tick once a second.
+    void StartTimers(std::chrono::milliseconds second);
     void OnButton(int id);
     void OnTimeoutTick();
     void OnDisabledTick();

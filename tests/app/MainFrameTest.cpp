@@ -19,6 +19,7 @@
 #include "fakes/TempDir.h"
 #include "graphics/GraphicLayouts.h"
 #include "graphics/LayoutFile.h"
+#include "model/ViewUpdateHint.h"
 #include "platform/ProfileStore.h"
 #include "presentation/ViewKind.h"
 #include "qtsupport/QtWait.h"
@@ -247,11 +248,12 @@ TEST_F(MainFrameTest, PostedMessagesReachTheDocument) {
     std::vector<bool> compatibility;
     QObject::connect(frame.get(), &CMainFrame::CompatibilityStatusChanged,
                      [&](bool any) { compatibility.push_back(any); });
-    bridge.PostUpdateHint(0x440);
+    bridge.PostUpdateHint(hint::kTrunksEdited | hint::kAlarmsAddedRemoved);
     bridge.PostCompatibilityChange();
     EXPECT_TRUE(document.hints.empty());
     QCoreApplication::processEvents();
-    EXPECT_EQ(document.hints, std::vector<uint32_t>{0x440});
+    EXPECT_EQ(document.hints,
+              std::vector<uint32_t>{hint::kTrunksEdited | hint::kAlarmsAddedRemoved});
     EXPECT_EQ(compatibility, std::vector<bool>{true});
 }
 

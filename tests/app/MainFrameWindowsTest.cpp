@@ -33,6 +33,7 @@
 #include "ui/preferences/PrefSheet.h"
 #include "ui/views/ChildFrame.h"
 #include "ui/views/CommandTarget.h"
+#include "ui/views/TrunkFormView.h"
 #include "ui/views/VorlinFormView.h"
 #include "ui/views/VorlinListView.h"
 #include "ui/views/VorlinScrollView.h"
@@ -165,7 +166,7 @@ TEST_F(MainFrameWindows, NextAndPreviousPaneAreCommandsWithTheirKeys) {
     QWidget* list = child->ListView();
     tree->setFocus();
     next->trigger();
-    EXPECT_EQ(CVorlinDialog::ControlId(QApplication::focusWidget()), 1010);
+    EXPECT_EQ(CVorlinDialog::ControlId(QApplication::focusWidget()), CTrunkFormView::kIntercomBox);
     next->trigger();
     EXPECT_EQ(QApplication::focusWidget(), list);
     prev->trigger();
@@ -173,11 +174,11 @@ TEST_F(MainFrameWindows, NextAndPreviousPaneAreCommandsWithTheirKeys) {
     EXPECT_EQ(QApplication::focusWidget(), tree);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
-    EXPECT_EQ(CVorlinDialog::ControlId(QApplication::focusWidget()), 1010);
+    EXPECT_EQ(CVorlinDialog::ControlId(QApplication::focusWidget()), CTrunkFormView::kIntercomBox);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
     EXPECT_EQ(QApplication::focusWidget(), list);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
-    EXPECT_EQ(CVorlinDialog::ControlId(QApplication::focusWidget()), 1010);
+    EXPECT_EQ(CVorlinDialog::ControlId(QApplication::focusWidget()), CTrunkFormView::kIntercomBox);
 }
 
 // Help over the main status bar and a child frame's info bar: a click in help mode, or
@@ -392,7 +393,7 @@ TEST_F(MainFrameWindows, ShiftF1AnswersForWhatIsUnderTheMouse) {
 
     QWidget* intercomBox = nullptr;
     for (QWidget* w : child->FormView()->findChildren<QWidget*>()) {
-        if (CVorlinDialog::ControlId(w) == 1010) {
+        if (CVorlinDialog::ControlId(w) == CTrunkFormView::kIntercomBox) {
             intercomBox = w;
         }
     }

@@ -117,8 +117,8 @@ TEST(ServiceStart, ClosedStandardFilesStopNothing) {
 // first goes on and stops in order.
 TEST(ServiceStart, ASecondCopyOnTheDataFolderSaysSoAndEnds) {
     testing::TempDir tree;
-    testing::FakeController fake;
     testing::FakeControllerModel model(testing::BuildFakeNetwork(2, 4));
+    testing::FakeController fake;
     model.Install(fake);
     ASSERT_TRUE(fake.StartSerial());
     RunningProgram first(tree, SerialProfile(fake.SerialPortName()));

@@ -62,8 +62,8 @@ TEST(Startup, StartsTicksAndClosesOnASignalInOrder) {
         SCOPED_TRACE(::testing::Message()
                      << signalNumber << (c.moreUntilTheExit ? " and more" : ""));
         testing::TempDir tree;
-        testing::FakeController fake;
         testing::FakeControllerModel model(testing::BuildFakeNetwork(4, 20));
+        testing::FakeController fake;
         model.Install(fake);
         ASSERT_TRUE(fake.StartSerial());
         RunningProgram program(tree, SerialProfile(fake.SerialPortName()));
@@ -120,10 +120,10 @@ TEST(Startup, StartsTicksAndClosesOnASignalInOrder) {
 // order.
 TEST(Startup, ARequestWithoutFlagsAndAMatrixNamedWithTheCellMarkerAreShown) {
     testing::TempDir tree;
-    testing::FakeController fake;
     testing::FakeNetwork network = testing::BuildFakeNetwork(4, 20);
     network.matrices[0].name = "\x01tAB";
     testing::FakeControllerModel model(network);
+    testing::FakeController fake;
     model.Install(fake);
     ASSERT_TRUE(fake.StartSerial());
     const std::string profile = SerialProfile(fake.SerialPortName());
@@ -189,8 +189,8 @@ TEST(Startup, LayoutFilesBeyondTheLargestIndexAreLeftOutWithOneLogLine) {
     for (int i = 0; i < CGraphicLayouts::kMaxLayoutIndex + 3; ++i) {
         std::ofstream(tree.Path() / "views" / ("l" + std::to_string(100000 + i) + ".vlv")).put('x');
     }
-    testing::FakeController fake;
     testing::FakeControllerModel model(testing::BuildFakeNetwork(2, 0));
+    testing::FakeController fake;
     model.Install(fake);
     ASSERT_TRUE(fake.StartSerial());
     RunningProgram program(tree, SerialProfile(fake.SerialPortName()));
@@ -211,8 +211,8 @@ TEST(Startup, LayoutFilesBeyondTheLargestIndexAreLeftOutWithOneLogLine) {
 // once the lock is gone, and SIGTERM ends the program in order all the same.
 TEST(Startup, AnUnansweredDatabaseErrorBoxHoldsNeitherTheTickNorASignal) {
     testing::TempDir tree;
-    testing::FakeController fake;
     testing::FakeControllerModel model(testing::BuildFakeNetwork(4, 20));
+    testing::FakeController fake;
     model.Install(fake);
     ASSERT_TRUE(fake.StartSerial());
     RunningProgram program(tree, SerialProfile(fake.SerialPortName()));
@@ -308,8 +308,8 @@ TEST(Startup, AMessageWaitingForItsRetryIsDeliveredOnceAfterASigkill) {
         "[Settings\\Alarm Setup\\Intercom Events]\nGenerateNotification=1\nSendEmail=1\n"
         "EmailTO=ops@example.org\n";
     {
-        testing::FakeController fake;
         testing::FakeControllerModel model(testing::BuildFakeNetwork(4, 20));
+        testing::FakeController fake;
         model.Install(fake);
         ASSERT_TRUE(fake.StartSerial());
         RunningProgram program(tree,
@@ -336,8 +336,8 @@ TEST(Startup, AMessageWaitingForItsRetryIsDeliveredOnceAfterASigkill) {
 
     // The next start: the server takes it now, and this run notifies nothing of its own.
     server.Restart({});
-    testing::FakeController fake;
     testing::FakeControllerModel model(testing::BuildFakeNetwork(4, 20));
+    testing::FakeController fake;
     model.Install(fake);
     ASSERT_TRUE(fake.StartSerial());
     RunningProgram program(tree, SerialProfile(fake.SerialPortName()) + mailServer);
@@ -384,8 +384,8 @@ TEST(Startup, AnOutboxItCannotReadForNowIsLeftAsItIsAndSentOnceItCanBeRead) {
     ASSERT_EQ(before.entries.size(), 1u);
     fs::permissions(outboxPath, fs::perms::none);
 
-    testing::FakeController fake;
     testing::FakeControllerModel model(testing::BuildFakeNetwork(4, 20));
+    testing::FakeController fake;
     model.Install(fake);
     ASSERT_TRUE(fake.StartSerial());
     RunningProgram program(tree, SerialProfile(fake.SerialPortName()) + mailServer, start);
@@ -435,8 +435,8 @@ TEST(Startup, ASignalStopsWithoutAskingAndKeepsWhatChanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing::TempDir tree;
-        testing::FakeController fake;
         testing::FakeControllerModel model(testing::BuildFakeNetwork(4, 20));
+        testing::FakeController fake;
         model.Install(fake);
         ASSERT_TRUE(fake.StartSerial());
         testing::ProgramStart start;

@@ -2,6 +2,7 @@
 // database file, the tick driven by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,8 @@
 
 #include "fakes/FakeTrunkStates.h"
 #include "fakes/SupervisionRig.h"
+#include "model/TrunkData.h"
+#include "model/TrunkUsageRecord.h"
 #include "model/ViewUpdateHint.h"
 #include "store/StoreFixture.h"
 
@@ -162,17 +165,23 @@ TEST_F(SupervisionEndToEnd, TheDatabaseFollowsTheControllerTickByTick) {
            (n.trunks[static_cast<size_t>(trunk)].status & ~0x08) == 3) {
         ++trunk;
     }
-    // The change reaches the model between two ticks; the next tick writes it in one update.
+    // The change reaches the model between two ticks, its usage in the same poll pass as its
+    // state; the next tick writes them in one update.
     rig.model.SetTrunkStatus(trunk, 3);
+    const auto inUse = [&] {
+        auto lock = rig.doc->LockTrunks();
+        const CTrunkData& t = rig.doc->Trunks()[static_cast<size_t>(trunk) + 1];
+        return t.State() == CTrunkData::kInUse &&
+               std::any_of(t.Usage().begin(), t.Usage().end(), [](const TrunkUsageRecord& u) {
+                   return u.state == TrunkUsageRecord::kInUse;
+               });
+    };
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((rig.doc->Trunks()[static_cast<size_t>(trunk) + 1].State() != 2 ||
-            rig.model.HasPendingChanges()) &&
-           std::chrono::steady_clock::now() < end) {
+    while ((!inUse() || rig.model.HasPendingChanges()) && std::chrono::steady_clock::now() < end) {
         rig.clock.Advance(std::chrono::milliseconds(100));
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    // The usage follows the state within the same poll pass.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(inUse());
     rig.updates.clear();
     rig.doc->OnSupervisionTick();
     const std::string where = " FROM Trunks WHERE TrunkIndex = " + Int(trunk + 1);
@@ -227,12 +236,15 @@ TEST_F(SupervisionEndToEnd, ALockHeldByAnotherProgramStopsNeitherTheTicksNorTheW
     rig.model.SetTrunkStatus(trunk, 4);
     rig.model.SetCommStatus(2, 0x01);
     const uint64_t ticks = rig.doc->TickCount();
-    for (int i = 0; i < 30; ++i) {
-        rig.clock.Advance(std::chrono::milliseconds(100));
-        rig.doc->OnSupervisionTick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(rig.doc->TickCount(), ticks + 30);
+    // Thirty ticks at least, and on until the news is in the model and a write met the lock.
+    uint64_t ticked = 0;
+    ASSERT_TRUE(rig.TickUntil([&] {
+        ++ticked;
+        return ticked >= 30 &&
+               rig.doc->Trunks()[static_cast<size_t>(trunk) + 1].State() == CTrunkData::kMaint &&
+               !rig.model.HasPendingChanges() && !rig.ui.DatabaseErrors().empty();
+    }));
+    EXPECT_EQ(rig.doc->TickCount(), ticks + ticked);
     EXPECT_TRUE(rig.doc->IsReady());
     EXPECT_EQ(rig.ui.DatabaseErrors().size(), 1u) << Join(rig.ui.DatabaseErrors());
     db.Exec("COMMIT");

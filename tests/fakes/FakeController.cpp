@@ -74,6 +74,11 @@ void FakeController::InjectFault(FakeFaultPlan plan) {
     faults_.push_back(std::move(plan));
 }
 
+void FakeController::SetSilenceListener(FakeSilenceListener listener) {
+    std::lock_guard lock(mutex_);
+    silenceListener_ = std::move(listener);
+}
+
 std::vector<FakeRequest> FakeController::Requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
@@ -170,6 +175,7 @@ void FakeController::SendSerial(const FakeRequest& request, const FakeReply& rep
     }
     switch (plan->fault) {
         case FakeFault::kDrop:
+            FallSilent(request);
             return;
         case FakeFault::kRaw:
             Schedule(-1, {}, plan->craft ? plan->craft(request) : plan->raw, none);
@@ -214,9 +220,13 @@ void FakeController::SendUdp(size_t node, const sockaddr_in& to, const FakeReque
     }
     switch (plan->fault) {
         case FakeFault::kDrop:
+            FallSilent(request);
             return;
         case FakeFault::kRaw:
             Schedule(from, to, plan->craft ? plan->craft(request) : plan->raw, none);
+            if (plan->noAnswer) {
+                FallSilent(request);
+            }
             return;
         case FakeFault::kWrongNumber:
             m.number = (m.number + 1) & 0xFFF;
@@ -254,9 +264,15 @@ void FakeController::SendUdp(size_t node, const sockaddr_in& to, const FakeReque
         const size_t half = datagram.size() / 2;
         Schedule(from, to, {datagram.begin(), datagram.begin() + half}, none);
         Schedule(from, to, {datagram.begin() + half, datagram.end()}, plan->delay);
+        FallSilent(request, plan->delay);
         return;
     }
     Schedule(from, to, std::move(datagram), plan->fault == FakeFault::kLate ? plan->delay : none);
+    // A datagram the link cannot take leaves it waiting for one that never comes.
+    if (plan->fault == FakeFault::kGarble || plan->fault == FakeFault::kWrongNumber ||
+        plan->fault == FakeFault::kOverLong) {
+        FallSilent(request);
+    }
 }
 
 void FakeController::OnSerialBytes(const uint8_t* bytes, size_t count) {
@@ -280,6 +296,7 @@ void FakeController::OnSerialBytes(const uint8_t* bytes, size_t count) {
         }
         FakeRequest request;
         request.wire = FakeWire::kSerial;
+        request.received = std::chrono::steady_clock::now();
         request.raw.assign(serialIn_.begin() + static_cast<long>(start),
                            serialIn_.begin() + static_cast<long>(end) + 1);
         serialIn_.erase(serialIn_.begin(), serialIn_.begin() + static_cast<long>(end) + 1);
@@ -291,12 +308,13 @@ void FakeController::OnSerialBytes(const uint8_t* bytes, size_t count) {
             request.payload = message->payload;
         }
         Record(request);
-        if (!request.valid || nodes_[0].silent) {
-            continue;
-        }
         uint16_t session = 0xFFFF;
-        if (const auto reply = Answer(request, session)) {
+        const auto reply =
+            request.valid && !nodes_[0].silent ? Answer(request, session) : std::nullopt;
+        if (reply) {
             SendSerial(request, *reply);
+        } else {
+            FallSilent(request);
         }
     }
 }
@@ -305,6 +323,7 @@ void FakeController::OnDatagram(size_t node, const sockaddr_in& from, std::vecto
     FakeRequest request;
     request.wire = FakeWire::kUdp;
     request.node = static_cast<FakeNode>(node);
+    request.received = std::chrono::steady_clock::now();
     request.raw = std::move(bytes);
     const auto message = fakewire::UdpParse(request.raw);
     if (message) {
@@ -315,12 +334,13 @@ void FakeController::OnDatagram(size_t node, const sockaddr_in& from, std::vecto
         request.payload = message->payload;
     }
     Record(request);
-    if (!request.valid || nodes_[node].silent) {
-        return;
-    }
     uint16_t session = 0xFFFF;
-    if (const auto reply = Answer(request, session)) {
+    const auto reply =
+        request.valid && !nodes_[node].silent ? Answer(request, session) : std::nullopt;
+    if (reply) {
         SendUdp(node, from, request, *reply, session);
+    } else {
+        FallSilent(request);
     }
 }
 

@@ -31,7 +31,8 @@ struct FakeRequest {
     int number = -1;
     uint16_t session = 0xFFFF;  // network only
     std::vector<uint8_t> payload;
-    std::vector<uint8_t> raw;  // the frame as it came
+    std::vector<uint8_t> raw;                          // the frame as it came
+    std::chrono::steady_clock::time_point received{};  // when its last byte came
 };
 
 struct FakeReply {
@@ -43,6 +44,8 @@ struct FakeReply {
 
 // Answers one request of the message set; no value means no answer.
 using FakeHandler = std::function<std::optional<FakeReply>(const FakeRequest&)>;
+// Told of a request the fake will not answer, once whatever it sent instead has gone out.
+using FakeSilenceListener = std::function<void(const FakeRequest&)>;
 
 enum class FakeFault {
     kDrop,            // no answer
@@ -70,6 +73,8 @@ struct FakeFaultPlan {
     std::vector<uint8_t> raw;
     // For kRaw: builds the bytes from the request (its number, say) in place of raw.
     std::function<std::vector<uint8_t>(const FakeRequest&)> craft;
+    // For kRaw on the network: the bytes answer nothing, and the fake falls silent after them.
+    bool noAnswer = false;
 };
 
 struct FakeControllerOptions {
@@ -125,6 +130,10 @@ public:
     uint16_t Session(FakeNode node) const;
 
     void InjectFault(FakeFaultPlan plan);
+    // Called on the fake's thread for each request it falls silent on: one it sends nothing
+    // for, or, on the network, only a spoiled frame (garbled, of another number, split or
+    // over-long). Bytes the test made (kRaw) count only when the plan says they answer nothing.
+    void SetSilenceListener(FakeSilenceListener listener);
 
     std::vector<FakeRequest> Requests() const;
     size_t RequestCount() const;
@@ -151,6 +160,7 @@ private:
         sockaddr_in to{};
         std::vector<uint8_t> bytes;
         size_t sent = 0;
+        std::optional<FakeRequest> silence;  // not bytes: the listener is told of this request
     };
 
     // Called on the fake's thread with the lock held.
@@ -163,6 +173,9 @@ private:
                  const FakeReply& reply, uint16_t session);
     void Schedule(int socket, const sockaddr_in& to, std::vector<uint8_t> bytes,
                   std::chrono::milliseconds delay);
+    // Tells the listener after the delay, behind what is already due by then.
+    void FallSilent(const FakeRequest& request, std::chrono::milliseconds delay = {});
+    void Enqueue(Outgoing outgoing);
     void Record(FakeRequest request);
 
     // The thread and its wire work, in FakeControllerWire.cpp.
@@ -192,6 +205,7 @@ private:
     uint16_t nextSession_ = 0x1230;
 
     std::map<int, FakeHandler> handlers_;
+    FakeSilenceListener silenceListener_;
     std::deque<FakeFaultPlan> faults_;
     std::vector<FakeRequest> requests_;
     FakeTraffic traffic_;

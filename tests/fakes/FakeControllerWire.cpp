@@ -101,7 +101,7 @@ void FakeController::CloseSerial() {
     CloseFd(master_);
     CloseFd(slave_);
     serialIn_.clear();
-    std::erase_if(outgoing_, [](const Outgoing& o) { return o.socket < 0; });
+    std::erase_if(outgoing_, [](const Outgoing& o) { return o.socket < 0 && !o.silence; });
 }
 
 bool FakeController::StartUdp() {
@@ -189,19 +189,41 @@ void FakeController::Schedule(int socket, const sockaddr_in& to, std::vector<uin
     o.socket = socket;
     o.to = to;
     o.bytes = std::move(bytes);
-    const auto at = std::upper_bound(outgoing_.begin(), outgoing_.end(), o.due,
-                                     [](auto due, const Outgoing& x) { return due < x.due; });
-    outgoing_.insert(at, std::move(o));
+    Enqueue(std::move(o));
 }
 
-// Sends what is due. Serial bytes go out in order: a part the terminal has no room for holds
-// back every later serial part.
+void FakeController::FallSilent(const FakeRequest& request, std::chrono::milliseconds delay) {
+    Outgoing o;
+    o.due = Clock::now() + delay;
+    o.silence = request;
+    Enqueue(std::move(o));
+}
+
+void FakeController::Enqueue(Outgoing outgoing) {
+    const auto at = std::upper_bound(outgoing_.begin(), outgoing_.end(), outgoing.due,
+                                     [](auto due, const Outgoing& x) { return due < x.due; });
+    outgoing_.insert(at, std::move(outgoing));
+}
+
+// Sends what is due, and tells of silences in their turn. Serial bytes go out in order: a part
+// the terminal has no room for holds back every later serial part, and every silence.
 void FakeController::FlushDue() {
     const auto now = Clock::now();
     bool serialHeld = false;
     for (auto it = outgoing_.begin(); it != outgoing_.end();) {
         if (it->due > now) {
             break;
+        }
+        if (it->silence) {
+            if (serialHeld) {
+                ++it;
+                continue;
+            }
+            if (silenceListener_) {
+                silenceListener_(*it->silence);
+            }
+            it = outgoing_.erase(it);
+            continue;
         }
         if (it->socket >= 0) {
             ::sendto(it->socket, it->bytes.data(), it->bytes.size(), MSG_NOSIGNAL,
@@ -253,8 +275,9 @@ void FakeController::Run() {
         }
         FlushDue();
         const bool serialWaiting = std::any_of(
-            outgoing_.begin(), outgoing_.end(),
-            [now = Clock::now()](const Outgoing& o) { return o.socket < 0 && o.due <= now; });
+            outgoing_.begin(), outgoing_.end(), [now = Clock::now()](const Outgoing& o) {
+                return o.socket < 0 && !o.silence && o.due <= now;
+            });
         std::vector<pollfd> fds{{wakeFd_, POLLIN, 0}};
         if (master_ >= 0) {
             fds.push_back({master_, static_cast<short>(POLLIN | (serialWaiting ? POLLOUT : 0)), 0});

@@ -94,7 +94,7 @@ TEST_F(GraphicLayoutTest, SelectionKeepsCaptionsAtItsHeadAndOthersAtItsTail) {
 }
 
 TEST_F(GraphicLayoutTest, RubberBandSelectsWhatItMeetsAndDropsWhatItLeaves) {
-    CGraphicObjList& selection = layout.Selection();
+    CGraphicObjLinks& selection = layout.Selection();
     const GraphicOptions options;
     // Around box one and its caption, drawn from the bottom right.
     EXPECT_TRUE(layout.Intercoms().SelectInRect({100, 100, 0, 0}, options, selection));
@@ -143,11 +143,11 @@ TEST_F(GraphicLayoutTest, RemovingTwoHiddenEndsOfOneSetDeletesItOnce) {
 TEST_F(GraphicLayoutTest, DeletingAllObjectsEmptiesEveryList) {
     layout.SelectObject(one);
     layout.DeleteAllObjects();
-    for (const CGraphicObjList* list :
-         {&layout.Intercoms(), &layout.TrunkSets(), &layout.IntercomCaptions(),
-          &layout.TrunkSetCaptions(), &layout.Selection()}) {
+    for (const CGraphicObjList* list : {&layout.Intercoms(), &layout.TrunkSets(),
+                                        &layout.IntercomCaptions(), &layout.TrunkSetCaptions()}) {
         EXPECT_TRUE(list->IsEmpty());
     }
+    EXPECT_TRUE(layout.Selection().IsEmpty());
 }
 
 }  // namespace

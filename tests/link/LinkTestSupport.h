@@ -17,10 +17,11 @@
 
 namespace corvane::testing {
 
-// How long the link tests wait for a reply: short, so that dropped replies cost little, yet
-// long enough for a reply from a loaded machine under a sanitizer (600 ms was not: three
-// late replies in a row lose the contact and start the sync again).
-constexpr std::chrono::milliseconds kTestReplyWait{1500};
+// How long the link tests wait for a reply: long enough for a reply from a loaded machine
+// under a sanitizer (600 ms was not: three late replies in a row lose the contact and start
+// the sync again; 1.5 s was not always). A reply the fake controller will not give is not
+// waited for (SilenceClock).
+constexpr std::chrono::milliseconds kTestReplyWait{3000};
 
 // Runs the diagnostic log in a temporary working tree with the link's sources at trace
 // levels, and reads back what each source wrote.

@@ -8,6 +8,7 @@
 #include "fakes/FakeController.h"
 #include "link/LinkTestSupport.h"
 #include "link/NetworkConnection.h"
+#include "link/SilenceClock.h"
 
 namespace corvane {
 namespace {
@@ -37,7 +38,7 @@ protected:
         ASSERT_TRUE(fake.StartUdp());
         settings.port = fake.UdpPort();
         settings.replyWait = testing::kTestReplyWait;
-        link = std::make_unique<CNetworkConnection>(owner, owner.log, settings);
+        link = std::make_unique<CNetworkConnection>(owner, owner.log, settings, clock);
         ASSERT_TRUE(link->Open("127.0.0.1", "127.0.0.2"));
     }
 
@@ -86,6 +87,7 @@ protected:
     testing::LinkLog log;
     testing::RecordingOwner owner;
     testing::FakeController fake;
+    testing::SilenceClock clock{fake};
     NetworkLinkSettings settings;
     std::unique_ptr<CNetworkConnection> link;
     Bytes reply;
@@ -231,6 +233,12 @@ FakeFaultPlan RawPlan(Bytes bytes) {
     return plan;
 }
 
+// Bytes that no link takes for the answer: the fake falls silent after them.
+FakeFaultPlan NoAnswer(FakeFaultPlan plan) {
+    plan.noAnswer = true;
+    return plan;
+}
+
 class NetworkIgnoredReplyTest : public NetworkConnectionTest,
                                 public ::testing::WithParamInterface<IgnoredCase> {};
 
@@ -258,8 +266,9 @@ INSTANTIATE_TEST_SUITE_P(
         IgnoredCase{"Dropped", Plan(FakeFault::kDrop), 2, "Receive Error Occurred!"},
         IgnoredCase{"Split", Plan(FakeFault::kSplit), 2, "Wrong Reply Format!"},
         IgnoredCase{"OverLong", Plan(FakeFault::kOverLong), 2, "Wrong Reply Format!"},
-        IgnoredCase{"Junk", RawPlan({0xD5, 0x1A, 0xDD}), 2, "Wrong Reply Format!"},
-        IgnoredCase{"WrongType", CraftedPlan(kHello + 1, 0, {0x01}), 2, "Wrong Reply Type!"},
+        IgnoredCase{"Junk", NoAnswer(RawPlan({0xD5, 0x1A, 0xDD})), 2, "Wrong Reply Format!"},
+        IgnoredCase{"WrongType", NoAnswer(CraftedPlan(kHello + 1, 0, {0x01})), 2,
+                    "Wrong Reply Type!"},
         IgnoredCase{"ErrorStatus", CraftedPlan(kHello, 0x8, {0x01}), 2, "Reply Errors!"},
         IgnoredCase{"InvalidForTheHandler", CraftedPlan(kHello, 0, {1, 2}), 2, "Reply Invalid!"}),
     [](const auto& info) { return info.param.name; });

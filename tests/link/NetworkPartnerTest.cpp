@@ -11,6 +11,7 @@
 #include "fakes/ManualClock.h"
 #include "link/LinkTestSupport.h"
 #include "link/NetworkConnection.h"
+#include "link/SilenceClock.h"
 
 namespace corvane {
 namespace {
@@ -35,7 +36,7 @@ protected:
         NetworkLinkSettings settings;
         settings.port = fake.UdpPort();
         settings.replyWait = testing::kTestReplyWait;
-        link = std::make_unique<CNetworkConnection>(owner, owner.log, settings, clock);
+        link = std::make_unique<CNetworkConnection>(owner, owner.log, settings, linkClock);
         ASSERT_TRUE(link->Open(main, partner));
         fake.SetRefuseSessions(FakeNode::kMain, onPartner);
         link->OpenSession();
@@ -53,6 +54,7 @@ protected:
     testing::RecordingOwner owner;
     testing::ManualClock clock;
     testing::FakeController fake;
+    testing::SilenceClock linkClock{fake, clock};
     std::unique_ptr<CNetworkConnection> link;
 };
 
@@ -179,7 +181,7 @@ TEST_F(NetworkPartnerTest, WithoutASessionItAsksTheMainEveryTime) {
     NetworkLinkSettings settings;
     settings.port = fake.UdpPort();
     settings.replyWait = testing::kTestReplyWait;
-    link = std::make_unique<CNetworkConnection>(owner, owner.log, settings, clock);
+    link = std::make_unique<CNetworkConnection>(owner, owner.log, settings, linkClock);
     ASSERT_TRUE(link->Open("127.0.0.1", "127.0.0.2"));
     link->CheckPartner();
     link->CheckPartner();

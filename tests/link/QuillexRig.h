@@ -16,13 +16,14 @@
 #include "link/LinkTestSupport.h"
 #include "link/ModelComparison.h"
 #include "link/Quillex.h"
+#include "link/SilenceClock.h"
 #include "settings/AppSettings.h"
 
 namespace corvane::testing {
 
 // The controller object on its poll thread against the fake controller, filling the real
 // document. The poll clock moves only when the test moves it; the links wait on the real
-// clock, briefly.
+// clock, and not at all for an answer the fake will not give.
 class QuillexRig {
 public:
     explicit QuillexRig(FakeNetwork network = BuildFakeNetwork(6, 40),
@@ -32,6 +33,7 @@ public:
         model.SetTimeSource([this] { return std::chrono::system_clock::to_time_t(clock.Now()); });
         fake.StartUdp();
         options.clock = &clock;
+        options.linkClock = &linkClock;
         options.network.port = fake.UdpPort();
         options.network.replyWait = kTestReplyWait;
         options.serial = {kTestReplyWait, kTestReplyWait, kTestReplyWait};
@@ -127,6 +129,7 @@ public:
     ManualClock clock{
         std::chrono::time_point_cast<WallTime::duration>(std::chrono::system_clock::now())};
     FakeController fake;
+    SilenceClock linkClock{fake};
     FakeControllerModel model;
     CVorlinDoc doc{settings, RealClock()};
     QuillexOptions options;

@@ -16,7 +16,7 @@ using testing::FakeMaintenanceOutcomes;
 using testing::FakeNode;
 using testing::QuillexRig;
 
-constexpr int kHello = 36, kChangeQuery = 38, kTrunkStatus = 14, kInspect = 35, kCompatibility = 73;
+constexpr int kHello = 36, kChangeQuery = 38, kInspect = 35, kCompatibility = 73;
 
 // A defined trunk that is idle on the fake.
 int IdleTrunk(const testing::FakeNetwork& n) {

@@ -9,6 +9,7 @@
 
 #include "fakes/TempDir.h"
 #include "link/QuillexRig.h"
+#include "model/ViewUpdateHint.h"
 
 namespace corvane {
 namespace {
@@ -199,11 +200,17 @@ TEST(QuillexStopTest, StopDuringAnUnansweredTransactionEndsThePollThread) {
     rig.StartUdp();
     ASSERT_TRUE(rig.WaitForSync());
     EXPECT_FALSE(rig.quillex->IsStopped());
+    // The stop is asked for while the first unanswered request is waited for.
+    rig.fake.SetSilenceListener([&rig](const testing::FakeRequest& r) {
+        rig.quillex->RequestExit();
+        rig.linkClock.Silence(r);
+    });
     rig.fake.SetSilent(FakeNode::kMain, true);
     rig.fake.ClearRequests();
     rig.clock.Advance(1s);
     ASSERT_TRUE(rig.WaitUntil([&] { return rig.CountOf(kHello) >= 1; }));
     rig.quillex->Stop();
+    rig.fake.SetSilenceListener({});
     EXPECT_TRUE(rig.quillex->IsStopped());
     EXPECT_FALSE(rig.quillex->HasConnection());
     EXPECT_LT(rig.CountOf(kHello), 6u);  // the retries were cut short
@@ -297,13 +304,14 @@ TEST(QuillexCapabilitiesTest, AChangeOfTheOutOfServiceBitPostsTheViewHint) {
     EXPECT_TRUE(rig.quillex->HasOutOfServiceCapability());
     EXPECT_TRUE(rig.quillex->HasNetworkInfoCapability());
     EXPECT_TRUE(rig.quillex->HasExtendedIntercomCapability());
-    EXPECT_EQ(rig.ui.Hints(), std::vector<uint32_t>{0x800000});
+    EXPECT_EQ(rig.ui.Hints(), std::vector<uint32_t>{hint::kControllerCapabilities});
 
     rig.model.SetCapabilities(0x0B);  // no out-of-service reporting
     rig.model.Restart();              // the next Hello asks for everything again
     rig.clock.Advance(1s);
     ASSERT_TRUE(rig.WaitUntil([&] { return !rig.quillex->HasOutOfServiceCapability(); }));
-    EXPECT_EQ(rig.ui.Hints(), (std::vector<uint32_t>{0x800000, 0x800000}));
+    EXPECT_EQ(rig.ui.Hints(), (std::vector<uint32_t>{hint::kControllerCapabilities,
+                                                     hint::kControllerCapabilities}));
 }
 
 TEST(QuillexCapabilitiesTest, TheMaintenancePortIsOutOfServiceByItsBitInTheMap) {

@@ -7,6 +7,7 @@
 #include "fakes/FakeController.h"
 #include "link/LinkTestSupport.h"
 #include "link/SerialConnection.h"
+#include "link/SilenceClock.h"
 
 namespace corvane {
 namespace {
@@ -69,7 +70,8 @@ protected:
     testing::LinkLog log;
     testing::RecordingOwner owner;
     testing::FakeController fake;
-    CSerialConnection link{owner, owner.log, kFast};
+    testing::SilenceClock clock{fake};
+    CSerialConnection link{owner, owner.log, kFast, clock};
     Bytes reply;
 };
 

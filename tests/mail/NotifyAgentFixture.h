@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +45,37 @@ inline std::string HeaderLine(const SmtpRecord& message, const std::string& name
     return data.substr(at + 2, data.find("\r\n", at + 2) - at - 2);
 }
 
+// The document's queue as the agent sees it, with every outcome the agent reports kept in order.
+class OutcomeRecorder final : public IMailQueue {
+public:
+    explicit OutcomeRecorder(CMailQueue& queue) : queue_(queue) {}
+
+    std::unique_ptr<CSMTPMessage> PopPendingMail() override { return queue_.PopPendingMail(); }
+    void ReportMessageEndSent(const CSMTPMessage& message,
+                              const std::vector<std::string>& endWaiting) override {
+        queue_.ReportMessageEndSent(message, endWaiting);
+    }
+    void ReportMailOutcome(MailOutcome outcome) override {
+        queue_.ReportMailOutcome(outcome);
+        std::lock_guard lock(mutex_);
+        outcomes_.push_back(std::move(outcome));
+        reported_.notify_all();
+    }
+
+    // Waits (bounded) until this many outcomes were reported in all; all of them.
+    std::vector<MailOutcome> WaitFor(size_t count) {
+        std::unique_lock lock(mutex_);
+        reported_.wait_for(lock, 60s, [&] { return outcomes_.size() >= count; });
+        return outcomes_;
+    }
+
+private:
+    CMailQueue& queue_;
+    std::mutex mutex_;
+    std::condition_variable reported_;
+    std::vector<MailOutcome> outcomes_;
+};
+
 class NotifyAgentTest : public ::testing::Test {
 protected:
     void UseServer(int port, int loginKind, const std::string& user = "",
@@ -73,21 +107,24 @@ protected:
         options.responseTimeout = 10s;
         options.stopGrace = stopGrace;
         options.retry.maxAttempts = 3;
-        agent = std::make_unique<CNotifyAgent>(queue, settings, clock, options);
+        agent = std::make_unique<CNotifyAgent>(recorder, settings, clock, options);
         agent->Resume(std::move(kept));
         agent->Start();
     }
 
     // Waits (bounded) until the agent has reported this many outcomes in all.
-    std::vector<MailOutcome> WaitForOutcomes(size_t count) {
+    std::vector<MailOutcome> WaitForOutcomes(size_t count) { return recorder.WaitFor(count); }
+
+    // Waits (bounded) for a condition that another thread brings about.
+    static bool WaitUntil(const std::function<bool()>& condition) {
         const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (outcomes.size() < count && std::chrono::steady_clock::now() < deadline) {
-            for (MailOutcome& o : queue.TakeOutcomes()) {
-                outcomes.push_back(std::move(o));
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
             }
             std::this_thread::sleep_for(5ms);
         }
-        return outcomes;
+        return true;
     }
 
     static std::vector<MailResult> Results(const std::vector<MailOutcome>& list) {
@@ -109,8 +146,8 @@ protected:
     testing::ManualClock clock;
     SharedSettings settings;
     CMailQueue queue;
+    OutcomeRecorder recorder{queue};
     std::unique_ptr<CNotifyAgent> agent;
-    std::vector<MailOutcome> outcomes;
 };
 
 inline const std::vector<AlarmNotificationInput> kFourAlarms = {

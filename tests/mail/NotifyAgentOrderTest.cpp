@@ -39,9 +39,7 @@ TEST_F(NotifyAgentTest, AfterAnOutageTheHeldMessagesGoFirstInTheOrderTheyWereQue
     clock.Advance(10s);
     // It waits behind the first, without an attempt of its own.
     Queue(resolved);
-    for (auto waited = 0ms; queue.Size() > 0 && waited < 10s; waited += 5ms) {
-        std::this_thread::sleep_for(5ms);
-    }
+    ASSERT_TRUE(WaitUntil([&] { return queue.Size() == 0; }));
     // The server is back before the first is due again; the next alarm is queued.
     server.Restart({});
     Queue(again);

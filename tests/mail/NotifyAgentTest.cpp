@@ -4,7 +4,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fakes/ScriptedSmtpPeer.h"
@@ -318,13 +317,11 @@ TEST_F(NotifyAgentTest, AServerThatHangsAtTheStopCostsTheGraceAndEveryMessageIsL
     options.pollInterval = 10ms;
     options.responseTimeout = 1h;  // on the manual clock: the grace alone ends the wait
     options.stopGrace = 200ms;
-    agent = std::make_unique<CNotifyAgent>(queue, settings, clock, options);
+    agent = std::make_unique<CNotifyAgent>(recorder, settings, clock, options);
     agent->Start();
-    // Until the first message waits for the greeting.
-    for (auto waited = 0ms; queue.Size() > 0 && waited < 10s; waited += 5ms) {
-        std::this_thread::sleep_for(5ms);
-    }
-    std::this_thread::sleep_for(50ms);
+    // The stop comes while the first message waits for the greeting.
+    ASSERT_TRUE(WaitUntil([&] { return log.Count("Connected to 127.0.0.1 port") == 1; }))
+        << log.Text();
     agent->Stop();
     EXPECT_EQ(Results(WaitForOutcomes(3)), std::vector<MailResult>(3, MailResult::kUnsent));
     const std::string text = log.Text();
@@ -453,10 +450,7 @@ TEST_F(NotifyAgentOutboxTest, TheEndMarkIsOnDiskBeforeTheServerHasTheEnd) {
         const auto lines = peer.Lines();
         return !lines.empty() && lines.back() == ".";
     };
-    for (auto waited = 0ms; !hasEnd() && waited < 60s; waited += 5ms) {
-        std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_TRUE(hasEnd());
+    ASSERT_TRUE(WaitUntil(hasEnd));
     ASSERT_EQ(OnDisk().entries.size(), 1u);
     EXPECT_TRUE(OnDisk().entries[0].endSent);
 

@@ -98,20 +98,20 @@ TEST(PrefAlarmSetup, RoundTrip) {
 TEST(PrefArchive, RequestPageNeverTouchesAllowActive) {
     AppSettings s;
     s.AllowActiveAlarmsToBeArchived = true;
-    s.RequestCreateDayArchiveFiles = true;
+    s.RequestArchive.CreateDayArchiveFiles = true;
     ArchivePageValues v = ArchivePageValues::FromSettings(s, true);
-    EXPECT_EQ(v.mode, 1);
+    EXPECT_TRUE(v.archive.CreateDayArchiveFiles);
     v.allowActive = false;
-    v.mode = 0;
+    v.archive.CreateDayArchiveFiles = false;
     v.ApplyTo(s);
     EXPECT_TRUE(s.AllowActiveAlarmsToBeArchived);
-    EXPECT_FALSE(s.RequestCreateDayArchiveFiles);
+    EXPECT_FALSE(s.RequestArchive.CreateDayArchiveFiles);
     ArchivePageValues alarms = ArchivePageValues::FromSettings(s, false);
     alarms.allowActive = false;
-    alarms.mode = 1;
+    alarms.archive.CreateDayArchiveFiles = true;
     alarms.ApplyTo(s);
     EXPECT_FALSE(s.AllowActiveAlarmsToBeArchived);
-    EXPECT_TRUE(s.AlarmCreateDayArchiveFiles);
+    EXPECT_TRUE(s.AlarmArchive.CreateDayArchiveFiles);
 }
 
 TEST(PrefLayoutOpts, InvertedOptionAndHideChange) {

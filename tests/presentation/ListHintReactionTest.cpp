@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model/ViewUpdateHint.h"
+
 namespace corvane {
 namespace {
 
@@ -13,26 +15,31 @@ struct Case {
 
 TEST(ListHintReactionTest, ListViewsReactByTheirMasks) {
     const Case cases[] = {
-        {ListKind::Intercoms, 0x4, false, false, false, false},  // added without edited: nothing
-        {ListKind::Intercoms, 0xC, false, false, true, true},
-        {ListKind::Intercoms, 0x8, false, false, false, true},
-        {ListKind::Alarms, 0x400, false, false, false, false},
-        {ListKind::Alarms, 0xC00, false, false, true, true},
-        {ListKind::Alarms, 0x1C00, false, false, true, true},
-        {ListKind::Alphas, 0x2, false, false, false, true},
-        {ListKind::Alphas, 0x3, false, false, true, true},
-        {ListKind::Requests, 0x10, false, false, false, true},  // names repaint the requests
-        {ListKind::Requests, 0x300, false, false, true, true},
-        {ListKind::Trunks, 0x40, false, false, false, true},
-        {ListKind::Trunks, 0xC0, false, false, true, true},
-        {ListKind::Trunks, 0x400000, false, false, false, true},
-        {ListKind::TrunkSummary, 0x30000, false, false, true, true},
-        {ListKind::TrunkSummary, 0x20000, false, false, false, false},
-        {ListKind::TrunkSummary, 0x810010, false, false, false, true},
-        {ListKind::TrunkConflicts, 0x60, false, false, true, true},
-        {ListKind::Trunks, 0x4000, false, true, true, true},
-        {ListKind::Trunks, 0xC000, true, false, true, true},  // sort wins over filter
-        {ListKind::Alphas, 0x800, false, false, false, false},
+        // Added without edited: nothing.
+        {ListKind::Intercoms, hint::kIntercomsAdded, false, false, false, false},
+        {ListKind::Intercoms, hint::kIntercomsNew, false, false, true, true},
+        {ListKind::Intercoms, hint::kIntercomsEdited, false, false, false, true},
+        {ListKind::Alarms, hint::kAlarmsAddedRemoved, false, false, false, false},
+        {ListKind::Alarms, hint::kAlarmsNew, false, false, true, true},
+        {ListKind::Alarms, hint::kAlarmsNew | hint::kNewUnseenAlarm, false, false, true, true},
+        {ListKind::Alphas, hint::kAlphasEdited, false, false, false, true},
+        {ListKind::Alphas, hint::kAlphasChanged, false, false, true, true},
+        // Names repaint the requests.
+        {ListKind::Requests, hint::kIntercomNames, false, false, false, true},
+        {ListKind::Requests, hint::kRequestsNew, false, false, true, true},
+        {ListKind::Trunks, hint::kTrunksEdited, false, false, false, true},
+        {ListKind::Trunks, hint::kTrunksEdited | hint::kTrunkSortColumns, false, false, true, true},
+        {ListKind::Trunks, hint::kConfigurationApplied, false, false, false, true},
+        {ListKind::TrunkSummary, hint::kSummaryNew, false, false, true, true},
+        {ListKind::TrunkSummary, hint::kSummaryAddedDeleted, false, false, false, false},
+        {ListKind::TrunkSummary,
+         hint::kControllerCapabilities | hint::kSummaryEdited | hint::kIntercomNames, false, false,
+         false, true},
+        {ListKind::TrunkConflicts, hint::kTrunksNew, false, false, true, true},
+        {ListKind::Trunks, hint::kFilterChanged, false, true, true, true},
+        // Sort wins over filter.
+        {ListKind::Trunks, hint::kSortChanged | hint::kFilterChanged, true, false, true, true},
+        {ListKind::Alphas, hint::kAlarmsEdited, false, false, false, false},
     };
     for (const Case& c : cases) {
         const ListHintReaction r = ReactToHint(c.kind, c.hint, true, true);
@@ -44,9 +51,10 @@ TEST(ListHintReactionTest, ListViewsReactByTheirMasks) {
 }
 
 TEST(ListHintReactionTest, NoRecordsetOrNoFirstUpdateStopsEarly) {
-    const ListHintReaction none = ReactToHint(ListKind::Trunks, 0xC000, false, true);
+    const ListHintReaction none =
+        ReactToHint(ListKind::Trunks, hint::kSortChanged | hint::kFilterChanged, false, true);
     EXPECT_FALSE(none.applySort || none.applyFilter || none.requery || none.repaint);
-    const ListHintReaction early = ReactToHint(ListKind::Trunks, 0x4000, true, false);
+    const ListHintReaction early = ReactToHint(ListKind::Trunks, hint::kFilterChanged, true, false);
     EXPECT_TRUE(early.applyFilter);  // the filter is taken over even before the first update
     EXPECT_FALSE(early.requery || early.repaint);
 }

@@ -261,8 +261,10 @@ TEST_F(AppSettingsTest, UnusableStoredValuesFallBackToDefaults) {
         const AppSettings defaults;
         EXPECT_EQ(s.WeeklyTestTimeInUse(), defaults.WeeklyTestTime) << c.key << "=" << c.stored;
         EXPECT_EQ(s.DailyTestTimeInUse(), defaults.DailyTestTime) << c.key << "=" << c.stored;
-        EXPECT_EQ(s.AlarmDailyDayArchiveTimeInUse(), defaults.AlarmDailyDayArchiveTime);
-        EXPECT_EQ(s.RequestDailyDayArchiveTimeInUse(), defaults.RequestDailyDayArchiveTime);
+        EXPECT_EQ(s.AlarmArchiveInUse().DailyDayArchiveTime,
+                  defaults.AlarmArchive.DailyDayArchiveTime);
+        EXPECT_EQ(s.RequestArchiveInUse().DailyDayArchiveTime,
+                  defaults.RequestArchive.DailyDayArchiveTime);
         EXPECT_EQ(s.WeeklyTestDayInUse(), defaults.WeeklyTestDayOfWeek) << c.stored;
         EXPECT_EQ(s.EmailSMTPPort, 25);
         // A save at start-up keeps what the operator stored.
@@ -288,24 +290,24 @@ TEST_F(AppSettingsTest, ArchiveValuesBelowOneUseTheirDefaults) {
         const char* key;
         int stored;
         bool told;
-        int AppSettings::ArchiveValues::*value;
+        int ArchiveSettings::*value;
         int used;
     };
-    using V = AppSettings::ArchiveValues;
+    using V = ArchiveSettings;
     const char* alarm = "Settings\\Alarm Archive";
     const char* request = "Settings\\Request Archive";
     const Case cases[] = {
-        {alarm, "AlarmArchiveTaskPeriod", 0, true, &V::taskPeriodMinutes, 1},
-        {alarm, "AlarmArchiveMoveAge", -5, true, &V::moveAgeMinutes, 10},
-        {alarm, "AlarmArchivePurgeAge", INT_MIN, true, &V::purgeAgeHours, 168},
-        {alarm, "DeleteDayArchiveFilesAge", 0, true, &V::deleteDayFilesAgeDays, 14},
-        {alarm, "AlarmArchivePurgeAge", 9999999, false, &V::purgeAgeHours, 9999999},
-        {alarm, "AlarmArchiveMoveAge", INT_MAX, false, &V::moveAgeMinutes, INT_MAX},
-        {request, "RequestArchiveTaskPeriod", -1, true, &V::taskPeriodMinutes, 1},
-        {request, "RequestArchiveMoveAge", 0, true, &V::moveAgeMinutes, 10},
-        {request, "RequestArchivePurgeAge", -168, true, &V::purgeAgeHours, 168},
-        {request, "DeleteDayArchiveFilesAge", -14, true, &V::deleteDayFilesAgeDays, 14},
-        {request, "DeleteDayArchiveFilesAge", 999999, false, &V::deleteDayFilesAgeDays, 999999},
+        {alarm, "AlarmArchiveTaskPeriod", 0, true, &V::TaskPeriod, 1},
+        {alarm, "AlarmArchiveMoveAge", -5, true, &V::MoveAge, 10},
+        {alarm, "AlarmArchivePurgeAge", INT_MIN, true, &V::PurgeAge, 168},
+        {alarm, "DeleteDayArchiveFilesAge", 0, true, &V::DeleteDayArchiveFilesAge, 14},
+        {alarm, "AlarmArchivePurgeAge", 9999999, false, &V::PurgeAge, 9999999},
+        {alarm, "AlarmArchiveMoveAge", INT_MAX, false, &V::MoveAge, INT_MAX},
+        {request, "RequestArchiveTaskPeriod", -1, true, &V::TaskPeriod, 1},
+        {request, "RequestArchiveMoveAge", 0, true, &V::MoveAge, 10},
+        {request, "RequestArchivePurgeAge", -168, true, &V::PurgeAge, 168},
+        {request, "DeleteDayArchiveFilesAge", -14, true, &V::DeleteDayArchiveFilesAge, 14},
+        {request, "DeleteDayArchiveFilesAge", 999999, false, &V::DeleteDayArchiveFilesAge, 999999},
     };
     for (const Case& c : cases) {
         CProfileStore profile;
@@ -324,7 +326,7 @@ TEST_F(AppSettingsTest, ArchiveValuesBelowOneUseTheirDefaults) {
         const V used = alarms ? s.AlarmArchiveInUse() : s.RequestArchiveInUse();
         EXPECT_EQ(used.*c.value, c.used) << c.key << "=" << c.stored;
         const V other = alarms ? s.RequestArchiveInUse() : s.AlarmArchiveInUse();
-        EXPECT_EQ(other.taskPeriodMinutes, 1);
+        EXPECT_EQ(other.TaskPeriod, 1);
         ASSERT_TRUE(s.Save(profile));
         EXPECT_EQ(profile.GetProfileInt(c.section, c.key, 0), c.stored) << c.key;
     }

@@ -30,8 +30,8 @@ protected:
     void SetUp() override {
         clock.SetWall(LocalWall(2024, 5, 8, 0, 30));
         settings.Modify([](AppSettings& s) {
-            s.AlarmCreateDayArchiveFiles = true;
-            s.RequestCreateDayArchiveFiles = true;
+            s.AlarmArchive.CreateDayArchiveFiles = true;
+            s.RequestArchive.CreateDayArchiveFiles = true;
         });
         store = OpenStore();
         raw = std::make_unique<RawDb>(DbPath());
@@ -288,7 +288,8 @@ TEST_F(ArchiveDayFilesTest, OldDayFilesAreDeletedWhenAskedFor) {
             SetWriteTime(path, e.written);
         }
         ::chmod((AlarmsDir() + "/readonly.mdb").c_str(), 0444);
-        settings.Modify([&](AppSettings& s) { s.AlarmDeleteDayArchiveFiles = deleteFiles; });
+        settings.Modify(
+            [&](AppSettings& s) { s.AlarmArchive.DeleteDayArchiveFiles = deleteFiles; });
         fs::remove(AlarmFile());
         Restart();
         At(8, 2, 0);
@@ -315,8 +316,9 @@ TEST_F(ArchiveDayFilesTest, DeleteAgesKeepFilesAsLongAsTheySayHoweverLarge) {
                           {0, true, true},         {-3, true, true},       {INT_MIN, true, true}};
     for (const Case& c : cases) {
         settings.Modify([&](AppSettings& s) {
-            s.AlarmDeleteDayArchiveFiles = s.RequestDeleteDayArchiveFiles = true;
-            s.AlarmDeleteDayArchiveFilesAge = s.RequestDeleteDayArchiveFilesAge = c.days;
+            s.AlarmArchive.DeleteDayArchiveFiles = s.RequestArchive.DeleteDayArchiveFiles = true;
+            s.AlarmArchive.DeleteDayArchiveFilesAge = s.RequestArchive.DeleteDayArchiveFilesAge =
+                c.days;
         });
         for (const std::string& dir : {AlarmsDir(), RequestsDir()}) {
             fs::remove_all(dir);
@@ -343,7 +345,7 @@ TEST_F(ArchiveDayFilesTest, SwitchingDayFilesOffPurgesAtTheNextTick) {
     At(8, 0, 40);
     Tick();
     EXPECT_EQ(Ids(DbPath(), "AlarmsArchive", "AlarmID"), "1");
-    settings.Modify([](AppSettings& s) { s.AlarmCreateDayArchiveFiles = false; });
+    settings.Modify([](AppSettings& s) { s.AlarmArchive.CreateDayArchiveFiles = false; });
     Tick();
     EXPECT_EQ(Ids(DbPath(), "AlarmsArchive", "AlarmID"), "");
 }

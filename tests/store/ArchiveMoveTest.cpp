@@ -89,7 +89,7 @@ TEST_F(ArchiveMoveTest, AlarmsMoveWhenAcknowledgedOldAndNoLongerActive) {
         const auto before = Rows("Alarms", "AlarmID");
         settings.Modify([&](AppSettings& s) {
             s.AllowActiveAlarmsToBeArchived = c.allowActive;
-            s.ArchiveStaleAlarmsAtStartup = c.staleAtStartup;
+            s.AlarmArchive.ArchiveAtStartup = c.staleAtStartup;
         });
         Restart();
         EXPECT_EQ(TickAlarms(), hint::kAlarmsNew) << c.name;
@@ -114,7 +114,7 @@ TEST_F(ArchiveMoveTest, MoveStepRunsOncePerTaskPeriodAndSetsTheHintOnlyWhenRowsM
     EXPECT_EQ(TickAlarms(hint::kTrunksEdited), hint::kTrunksEdited | hint::kAlarmsNew);
     EXPECT_EQ(Ids("AlarmsArchive", "AlarmID"), "1");
 
-    settings.Modify([](AppSettings& s) { s.AlarmArchiveTaskPeriod = 3; });
+    settings.Modify([](AppSettings& s) { s.AlarmArchive.TaskPeriod = 3; });
     AddAlarm(2, "Resolved", true, hours(1));
     clock.Advance(minutes(2));
     EXPECT_EQ(TickAlarms(), 0u);
@@ -161,8 +161,7 @@ TEST_F(ArchiveMoveTest, IncompleteRequestsMoveAtOnceOrFromTheSecondMoveStep) {
         Raw().Exec("DELETE FROM Requests; DELETE FROM RequestsArchive");
         AddRequest(1, "Incomplete", minutes(30));
         AddRequest(2, "Incomplete", seconds(1));
-        settings.Modify(
-            [&](AppSettings& s) { s.ArchiveIncompleteRequestsAtStartup = c.atStartup; });
+        settings.Modify([&](AppSettings& s) { s.RequestArchive.ArchiveAtStartup = c.atStartup; });
         Restart();
         TickRequests();
         EXPECT_EQ(Ids("RequestsArchive", "RequestID"), c.firstStep) << c.atStartup;
@@ -204,7 +203,7 @@ TEST_F(ArchiveMoveTest, MoveAgesKeepRowsAsLongAsTheySayHoweverLarge) {
             AddRequest(id, "Finished", ages[id - 1]);
         }
         settings.Modify(
-            [&](AppSettings& s) { s.AlarmArchiveMoveAge = s.RequestArchiveMoveAge = c.minutes; });
+            [&](AppSettings& s) { s.AlarmArchive.MoveAge = s.RequestArchive.MoveAge = c.minutes; });
         Restart();
         TickAlarms();
         TickRequests();
@@ -301,8 +300,8 @@ TEST_F(ArchiveMoveTest, PurgeAgesAndPeriodsKeepRowsAsLongAsTheySayHoweverLarge) 
                                      k.table, k.id, k.timeColumn, id, Ago(ages[id - 1]).c_str()));
             }
             settings.Modify([&](AppSettings& s) {
-                s.AlarmArchivePurgeAge = s.RequestArchivePurgeAge = c.hours;
-                s.AlarmArchiveTaskPeriod = s.RequestArchiveTaskPeriod = c.taskPeriod;
+                s.AlarmArchive.PurgeAge = s.RequestArchive.PurgeAge = c.hours;
+                s.AlarmArchive.TaskPeriod = s.RequestArchive.TaskPeriod = c.taskPeriod;
             });
             Restart();
             ViewUpdateHint hint = 0;

@@ -1,6 +1,8 @@
 #include "StoreFixture.h"
 #include "platform/StringTable.h"
 
+#include "model/ViewUpdateHint.h"
+
 namespace corvane::testing {
 namespace {
 
@@ -131,7 +133,7 @@ TEST_F(DatabaseChecksTest, TestResultsAreRecordedWithTheirHints) {
     CDiagLogSource log("TrunkTest", "Trunk Test log", 0);
     uint32_t hint = 0;
     store_->CopyTrunkTestResultsToDatabase(2, 1, "Loss 12 dB", hint, log);
-    EXPECT_EQ(hint, 0x40u);
+    EXPECT_EQ(hint, corvane::hint::kTrunksEdited);
     EXPECT_EQ(RawDb(DbPath()).One("SELECT TestResult || ',' || TestData || ',' || TestTime FROM "
                                   "Trunks WHERE TrunkIndex = 2"),
               "Fail,Loss 12 dB,2024-05-06 07:08:09");
@@ -140,10 +142,10 @@ TEST_F(DatabaseChecksTest, TestResultsAreRecordedWithTheirHints) {
     clock.Advance(std::chrono::seconds(1));
     settings.Modify([](AppSettings& s) { s.AutoUpdateSortOrder = true; });
     store_->CopyTrunkTestResultsToDatabase(2, 1, "Loss 12 dB", hint, log);
-    EXPECT_EQ(hint, 0x40u);
+    EXPECT_EQ(hint, corvane::hint::kTrunksEdited);
     hint = 0;
     store_->CopyTrunkTestResultsToDatabase(2, 0, "Loss 12 dB", hint, log);
-    EXPECT_EQ(hint, 0xC0u);
+    EXPECT_EQ(hint, corvane::hint::kTrunksEdited | corvane::hint::kTrunkSortColumns);
     hint = 0;
     store_->CopyTrunkTestResultsToDatabase(77, 0, "none", hint, log);
     EXPECT_EQ(hint, 0u);

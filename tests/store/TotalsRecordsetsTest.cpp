@@ -1,4 +1,5 @@
 #include "ListTestDatabase.h"
+#include "fakes/LogCapture.h"
 #include "store/DaoException.h"
 #include "store/TotalsRecordsets.h"
 
@@ -11,6 +12,8 @@ protected:
         ListDatabaseTest::SetUp();
         AddAll();
     }
+
+    LogCapture log{"Dbase", 2};
 };
 
 TEST_F(TotalsRecordsetsTest, AlarmsPerState) {
@@ -167,8 +170,9 @@ TEST_F(TotalsRecordsetsTest, SummaryReportsABadQueryAndStaysClosed) {
     ASSERT_EQ(ui.DatabaseErrors().size(), 1u);
     EXPECT_EQ(ui.DatabaseErrors()[0].rfind("Error\nDescription: %s|", 0), 0u)
         << ui.DatabaseErrors()[0];
-    rs.Refresh();  // swallowed
+    rs.Refresh();  // logged, not shown
     EXPECT_EQ(rs.GetTotalTrunks(), 0);
+    EXPECT_EQ(log.Count("Counts [TrunkSummaryTotals] not read: "), 1u) << log.Text();
 }
 
 TEST_F(TotalsRecordsetsTest, GroupTotalsLetABadQueryThroughAndKeepZeros) {
@@ -184,6 +188,8 @@ TEST_F(TotalsRecordsetsTest, GroupTotalsLetABadQueryThroughAndKeepZeros) {
     service.ReadCount();
     EXPECT_EQ(service.GetCount(), 0);
     EXPECT_TRUE(ui.DatabaseErrors().empty());
+    EXPECT_EQ(log.Count("Counts [AlarmStateTotals] not read: "), 1u) << log.Text();
+    EXPECT_EQ(log.Count("Counts [TrunkOOSTotals] not read: "), 1u) << log.Text();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "fakes/FailingVfs.h"
 #include "fakes/LogCapture.h"
+#include "model/ViewUpdateHint.h"
 #include "platform/Format.h"
 #include "store/WriteBackFixture.h"
 
@@ -246,7 +247,7 @@ TEST_F(WriteBackFailureTest, TestResultsInsideAnOutageWaitForTheDatabase) {
         Accept(refusal);
         clock.Advance(10s);
         store->WritePendingTestResults(hint, trunkTestLog);
-        EXPECT_NE(hint & 0x40u, 0u);
+        EXPECT_NE(hint & corvane::hint::kTrunksEdited, 0u);
         EXPECT_EQ(
             raw.Query("SELECT TrunkIndex, TestResult, TestData, TestTime FROM Trunks "
                       "WHERE TrunkIndex > 1 ORDER BY TrunkIndex"),

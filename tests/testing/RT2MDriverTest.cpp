@@ -120,6 +120,16 @@ TEST_F(RT2MDriverTest, ThreeFailedAttemptsLoseContactAndReset) {
     EXPECT_TRUE(loopbackDue);
 }
 
+TEST_F(RT2MDriverTest, AMultitoneSwitchNotTakenIsLoggedAndSentWithTheParameters) {
+    LogCapture log("RT-2M", 2);
+    fake.FailCommand("OUTPUT:MTONE:ACTIVE", {158}, 3);
+    StartDriver();
+    ASSERT_TRUE(WaitUntil([&] { return fake.Count("INPUT:LINK OFF") == 1; }));
+    EXPECT_EQ(fake.Resets(), 1);
+    EXPECT_EQ(fake.Count("OUTPUT:MTONE:ACTIVE 1"), 4);
+    EXPECT_EQ(log.Count("RT-2M did not take OUTPUT:MTONE:ACTIVE 1"), 1u) << log.Text();
+}
+
 TEST_F(RT2MDriverTest, AModeErrorResetsWithoutAContactAlarm) {
     fake.FailCommand("INPUT:LINK", {205});
     StartDriver();

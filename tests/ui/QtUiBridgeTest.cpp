@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <thread>
 
+#include "model/ViewUpdateHint.h"
 #include "qtsupport/QtWait.h"
 #include "ui/XMessageBox.h"
 
@@ -47,8 +48,8 @@ TEST(QtUiBridge, APostedHintReachesTheHandlerOnTheMainThreadOnly) {
         onMainThread.push_back(QThread::currentThread() == qApp->thread());
     });
     std::thread worker([&] {
-        bridge.PostUpdateHint(0x40);
-        bridge.PostUpdateHint(0x2000);
+        bridge.PostUpdateHint(hint::kTrunksEdited);
+        bridge.PostUpdateHint(hint::kUnseenAlarmCleared);
         bridge.PostCompatibilityChange();
     });
     worker.join();
@@ -56,8 +57,29 @@ TEST(QtUiBridge, APostedHintReachesTheHandlerOnTheMainThreadOnly) {
     EXPECT_TRUE(hints.empty());
     EXPECT_EQ(compatibility, 0);
     ASSERT_TRUE(testing::ProcessEventsUntil([&] { return compatibility == 1; }));
-    EXPECT_EQ(hints, (std::vector<quint32>{0x40, 0x2000}));
+    EXPECT_EQ(hints, (std::vector<quint32>{hint::kTrunksEdited, hint::kUnseenAlarmCleared}));
     EXPECT_EQ(onMainThread, (std::vector<bool>{true, true, true}));
+}
+
+// The worker still runs while its posts are handled: only the bridge orders what a post
+// carries before the handler reads it.
+TEST(QtUiBridge, PostsOfAWorkerStillRunningArriveWholeAndInOrder) {
+    CQtUiBridge bridge;
+    std::vector<quint32> hints;
+    QObject::connect(&bridge, &CQtUiBridge::UpdateViewsPosted,
+                     [&](quint32 hint) { hints.push_back(hint); });
+    std::vector<quint32> posted;
+    for (quint32 hint = 1; hint <= 50; ++hint) {
+        posted.push_back(hint);
+    }
+    std::thread worker([&] {
+        for (const quint32 hint : posted) {
+            bridge.PostUpdateHint(hint);
+        }
+    });
+    EXPECT_TRUE(testing::ProcessEventsUntil([&] { return hints.size() == posted.size(); }));
+    worker.join();
+    EXPECT_EQ(hints, posted);
 }
 
 TEST(QtUiBridge, InstallsItselfAsTheBridgeInUse) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 #include "platform/StopSignals.h"
 #include "qtsupport/QtWait.h"
 
@@ -56,6 +60,25 @@ TEST(SignalCloser, RemovedItLeavesTheOldHandlers) {
     CSignalCloser again;
     std::string error;
     EXPECT_TRUE(again.Install(error)) << error;
+}
+
+// A signal may be taken on any thread. Nothing but the closer orders that thread's write
+// into the pipe before the pipe closes (the flag below is relaxed on purpose), so that
+// ThreadSanitizer sees whether the closer does.
+TEST(SignalCloser, ASignalTakenOnAnotherThreadIsWrittenBeforeThePipeCloses) {
+    auto closer = std::make_unique<CSignalCloser>();
+    std::string error;
+    ASSERT_TRUE(closer->Install(error)) << error;
+    std::atomic<bool> raised{false};
+    std::thread other([&] {
+        ::raise(SIGTERM);
+        raised.store(true, std::memory_order_relaxed);
+    });
+    while (!raised.load(std::memory_order_relaxed)) {
+        std::this_thread::yield();
+    }
+    closer.reset();
+    other.join();
 }
 
 // Once the program stops, a signal no longer ends it, also after the closer has gone.

@@ -27,7 +27,6 @@ public:
     const AlarmSetupPageValues& Values() const { return values_; }
 
     QComboBox* KindList() const { return kindList_; }
-    CPrefSpinEdit* DelayEdit() const { return delay_; }
     QLineEdit* EmailTo() const { return emailTo_; }
 
 protected:

@@ -30,8 +30,9 @@ CArchivePage::CArchivePage(int dialogId, PrefContext& context, QWidget* parent)
         connect(edit, &QSpinBox::textChanged, this, [this] { SetModified(); });
         return edit;
     };
-    taskPeriod_ = spin(schedule, V::kTaskPeriodLow, V::kTaskPeriodHigh, 1020, values_.taskPeriod);
-    moveAge_ = spin(schedule, V::kMoveAgeLow, V::kMoveAgeHigh, 1021, values_.moveAge);
+    taskPeriod_ =
+        spin(schedule, V::kTaskPeriodLow, V::kTaskPeriodHigh, 1020, values_.archive.TaskPeriod);
+    moveAge_ = spin(schedule, V::kMoveAgeLow, V::kMoveAgeHigh, 1021, values_.archive.MoveAge);
     grid->addWidget(new QLabel(requests ? "Perform request archive tasks once every"
                                         : "Perform alarm archive tasks once every",
                                schedule),
@@ -57,7 +58,7 @@ CArchivePage::CArchivePage(int dialogId, PrefContext& context, QWidget* parent)
                                        : " Automatically archive stale alarms at startup",
                               schedule),
                 1051);
-    atStartup_->setChecked(values_.atStartup);
+    atStartup_->setChecked(values_.archive.ArchiveAtStartup);
     grid->addWidget(atStartup_, row, 0, 1, 3);
     layout->addWidget(schedule);
 
@@ -67,12 +68,13 @@ CArchivePage::CArchivePage(int dialogId, PrefContext& context, QWidget* parent)
                                                    : " Delete archived alarms older than",
                                           maintenance),
                          1040);
-    purgeAge_ = spin(maintenance, V::kPurgeAgeLow, V::kPurgeAgeHigh, 1022, values_.purgeAge);
+    purgeAge_ =
+        spin(maintenance, V::kPurgeAgeLow, V::kPurgeAgeHigh, 1022, values_.archive.PurgeAge);
     dayFilesMode_ = Control(
         new QRadioButton(" Create a separate archive file for each day", maintenance), 1041);
     deleteDayFiles_ = Control(new QCheckBox(" Delete archive files after ", maintenance), 1050);
-    deleteFilesAge_ =
-        spin(maintenance, V::kDeleteAgeLow, V::kDeleteAgeHigh, 1023, values_.deleteFilesAge);
+    deleteFilesAge_ = spin(maintenance, V::kDeleteAgeLow, V::kDeleteAgeHigh, 1023,
+                           values_.archive.DeleteDayArchiveFilesAge);
     mgrid->addWidget(purgeMode_, 0, 0);
     mgrid->addWidget(purgeAge_, 0, 1);
     mgrid->addWidget(new QLabel("hours.", maintenance), 0, 2);
@@ -80,8 +82,8 @@ CArchivePage::CArchivePage(int dialogId, PrefContext& context, QWidget* parent)
     mgrid->addWidget(deleteDayFiles_, 2, 0);
     mgrid->addWidget(deleteFilesAge_, 2, 1);
     mgrid->addWidget(new QLabel("days.", maintenance), 2, 2);
-    (values_.mode == 1 ? dayFilesMode_ : purgeMode_)->setChecked(true);
-    deleteDayFiles_->setChecked(values_.deleteDayFiles);
+    (values_.archive.CreateDayArchiveFiles ? dayFilesMode_ : purgeMode_)->setChecked(true);
+    deleteDayFiles_->setChecked(values_.archive.DeleteDayArchiveFiles);
     layout->addWidget(maintenance);
     layout->addStretch();
 
@@ -99,13 +101,13 @@ bool CArchivePage::Exchange() {
     if (!deleteFilesAge) {
         return false;
     }
-    values_.taskPeriod = *taskPeriod;
-    values_.moveAge = *moveAge;
-    values_.purgeAge = *purgeAge;
-    values_.deleteFilesAge = *deleteFilesAge;
-    values_.mode = dayFilesMode_->isChecked() ? 1 : 0;
-    values_.atStartup = atStartup_->isChecked();
-    values_.deleteDayFiles = deleteDayFiles_->isChecked();
+    values_.archive.TaskPeriod = *taskPeriod;
+    values_.archive.MoveAge = *moveAge;
+    values_.archive.PurgeAge = *purgeAge;
+    values_.archive.DeleteDayArchiveFilesAge = *deleteFilesAge;
+    values_.archive.CreateDayArchiveFiles = dayFilesMode_->isChecked();
+    values_.archive.ArchiveAtStartup = atStartup_->isChecked();
+    values_.archive.DeleteDayArchiveFiles = deleteDayFiles_->isChecked();
     if (allowActive_ != nullptr) {
         values_.allowActive = allowActive_->isChecked();
     }

@@ -20,7 +20,6 @@ class CArchivePage : public CVorlinPage {
 public:
     CArchivePage(int dialogId, PrefContext& context, QWidget* parent = nullptr);
 
-    bool IsRequestPage() const { return values_.requestPage; }
     bool OnKillActive() override;
     bool OnApply() override;
     const ArchivePageValues& Values() const { return values_; }

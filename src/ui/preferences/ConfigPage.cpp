@@ -116,13 +116,21 @@ CConfigPage::CConfigPage(PrefContext& context, QWidget* parent)
     : CVorlinPage(177, prefpage::kConfiguration, context, parent),
       values_(ConfigPageValues::FromSettings(context.settings.Snapshot())) {
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(NewCommunicationsGroup());
+    layout->addWidget(NewAlphaGroup());
+    layout->addWidget(NewAnalyzerGroup());
+    layout->addWidget(NewMailServerGroup());
+    layout->addStretch();
+    ConnectControls();
+}
 
+QGroupBox* CConfigPage::NewCommunicationsGroup() {
     auto* comms = Control(new QGroupBox("Communications", this), 1143);
     auto* cgrid = new QGridLayout(comms);
     connection_ = Control(new QComboBox(comms), 1175);
     connection_->addItems({"Serial", "Network"});
     serialLabel_ = Control(new QLabel("COM Port:", comms), 1144);
-    serialPort_ = Control(NewPortCombo(values_.serialPort, context.deviceFolder, comms), 1010);
+    serialPort_ = Control(NewPortCombo(values_.serialPort, Context().deviceFolder, comms), 1010);
     mainLabel_ = Control(new QLabel("Main:", comms), 1177);
     mainEdit_ = Control(new QLineEdit(QString::fromStdString(values_.mainAddress), comms), 1022);
     search_ = Control(new QPushButton("...", comms), 1176);
@@ -140,8 +148,10 @@ CConfigPage::CConfigPage(PrefContext& context, QWidget* parent)
     // The labels' column keeps its width and the rows' fields take the rest, whichever
     // connection's rows show.
     cgrid->setColumnStretch(1, 1);
-    layout->addWidget(comms);
+    return comms;
+}
 
+QGroupBox* CConfigPage::NewAlphaGroup() {
     auto* alpha = Control(new QGroupBox("Alpha Size", this), 1146);
     auto* arow = new QHBoxLayout(alpha);
     const char* alphaTexts[3] = {" &4 Characters", " &6 Characters", " &8 Characters"};
@@ -151,14 +161,16 @@ CConfigPage::CConfigPage(PrefContext& context, QWidget* parent)
         connect(alpha_[i], &QRadioButton::clicked, this, [this] { Modified(); });
     }
     alpha_[values_.alphaSelection]->setChecked(true);
-    layout->addWidget(alpha);
+    return alpha;
+}
 
+QGroupBox* CConfigPage::NewAnalyzerGroup() {
     auto* tester = Control(new QGroupBox("Audio Analyzer", this), 1147);
     auto* tgrid = new QGridLayout(tester);
     analyzer_ = Control(new QComboBox(tester), 1014);
     auto* portLabel = Control(new QLabel("COM Port:", tester), 1145);
     testerSerialPort_ =
-        Control(NewPortCombo(values_.testerSerialPort, context.deviceFolder, tester), 1011);
+        Control(NewPortCombo(values_.testerSerialPort, Context().deviceFolder, tester), 1011);
     auto* intercomLabel = Control(new QLabel("Intercom:", tester), 1165);
     intercomEdit_ = Control(new CPrefSpinEdit(1, 31, tester), 1020);
     intercomCombo_ = Control(new QComboBox(tester), 1012);
@@ -184,16 +196,20 @@ CConfigPage::CConfigPage(PrefContext& context, QWidget* parent)
     testerControls_[5] = testerPortLabel;
     testerControls_[6] = portEdit_;
     testerControls_[7] = portCombo_;
-    layout->addWidget(tester);
+    return tester;
+}
 
+QGroupBox* CConfigPage::NewMailServerGroup() {
     auto* smtp = Control(new QGroupBox("SMTP Server", this), 1149);
     auto* srow = new QHBoxLayout(smtp);
-    emailHost_ = Control(new QLineEdit(QString::fromStdString(values_.emailHost), smtp), 1023);
+    emailHost_ =
+        Control(new QLineEdit(QString::fromStdString(values_.emailHost), smtp), kEmailHost);
     srow->addWidget(Control(new QLabel("Host name or IP address:", smtp), 1150));
     srow->addWidget(emailHost_);
-    layout->addWidget(smtp);
-    layout->addStretch();
+    return smtp;
+}
 
+void CConfigPage::ConnectControls() {
     connect(connection_, &QComboBox::currentIndexChanged, this, [this] { OnConnectionChanged(); });
     connect(serialPort_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         values_.serialPort = text.toStdString();

@@ -7,6 +7,7 @@
 #include "ui/preferences/VorlinPage.h"
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,6 +23,8 @@ class CConfigPage : public CVorlinPage {
     Q_OBJECT
 
 public:
+    static constexpr int kEmailHost = 1023;
+
     CConfigPage(PrefContext& context, QWidget* parent = nullptr);
 
     // The controller search behind "...": fills the chosen controller's main and partner
@@ -39,17 +42,19 @@ public:
     QComboBox* SerialPortCombo() const { return serialPort_; }
     QComboBox* TesterPortCombo() const { return testerSerialPort_; }
     QLineEdit* MainEdit() const { return mainEdit_; }
-    QLabel* PartnerStatic() const { return partner_; }
     QLineEdit* IntercomEdit() const;
     QLineEdit* PortEdit() const;
-    QComboBox* IntercomCombo() const { return intercomCombo_; }
-    QComboBox* PortCombo() const { return portCombo_; }
-    QPushButton* SearchButton() const { return search_; }
 
 protected:
     void OnInitDialog() override;
 
 private:
+    // The page's four groups, top to bottom, and what their controls do when edited.
+    QGroupBox* NewCommunicationsGroup();
+    QGroupBox* NewAlphaGroup();
+    QGroupBox* NewAnalyzerGroup();
+    QGroupBox* NewMailServerGroup();
+    void ConnectControls();
     void ShowConnectionControls();
     void EnableTesterControls();
     void OnConnectionChanged();

@@ -23,7 +23,7 @@ CLayoutOptsPage::CLayoutOptsPage(PrefContext& context, QWidget* parent)
     };
     allowEdit_ = add(" Allow edit operations (Save, Rename, Edit...)", 1051);
     requireAllowChanges_ =
-        add(" Require user to select Allow Changes in order to edit layouts", 1054);
+        add(" Require user to select Allow Changes in order to edit layouts", kRequireAllowChanges);
     allowFile_ = add(" Allow file operations (New, Save As, Delete)", 1050);
     confirmDeletes_ = add(" Confirm file delete operations", 1052);
     autoSave_ = add(" Automatically save layout when leaving view", 1055);

@@ -12,6 +12,8 @@ class CLayoutOptsPage : public CVorlinPage {
     Q_OBJECT
 
 public:
+    static constexpr int kRequireAllowChanges = 1054;
+
     CLayoutOptsPage(PrefContext& context, QWidget* parent = nullptr);
 
     bool OnApply() override;

@@ -41,7 +41,6 @@ public:
 
     // Shows or hides the test pages for the instrument the configuration page now selects.
     void UpdateTestPages();
-    bool TestPagesShown() const { return testPagesShown_; }
 
     CVorlinPage* Page(int index) const { return pages_[static_cast<size_t>(index)]; }
     CConfigPage* ConfigPage() const { return configPage_; }

@@ -40,8 +40,6 @@ public:
     CTestParmsTonexaPage(const TestParmsPageValues& values, PrefContext& context, QWidget* parent);
     bool Exchange(TestParmsPageValues& values) override;
 
-    QComboBox* Termination() const { return termination_; }
-
 private:
     CPrefSpinEdit* frequency_;
     CPrefSpinEdit* level_;

@@ -22,9 +22,6 @@ public:
     bool OnApply() override;
     const TestSchedPageValues& Values() const { return values_; }
 
-    QTimeEdit* DailyTime() const { return dailyTime_; }
-    CPrefSpinEdit* PauseEdit() const { return pause_; }
-
 private:
     bool Exchange();
 

@@ -44,13 +44,13 @@ CAlarmFormView::CAlarmFormView(const ViewContext& context, QWidget* parent)
     auto* categories = new QGroupBox(tr("Alarm categories"), this);
     auto* categoryGrid = new QGridLayout(categories);
     categories_ = {
-        NewMaskCheckBox(categories, " Show controller alarms", 1050, alarmcategorymask::kController,
-                        &s_categories[0]),
-        NewMaskCheckBox(categories, " Show intercom communication alarms", 1051,
+        NewMaskCheckBox(categories, " Show controller alarms", kControllerAlarms,
+                        alarmcategorymask::kController, &s_categories[0]),
+        NewMaskCheckBox(categories, " Show intercom communication alarms", kIntercomAlarms,
                         alarmcategorymask::kIntercomCommunication, &s_categories[1]),
-        NewMaskCheckBox(categories, " Show request busy alarms", 1057,
+        NewMaskCheckBox(categories, " Show request busy alarms", kBusyAlarms,
                         alarmcategorymask::kRequestBusy, &s_categories[4]),
-        NewMaskCheckBox(categories, " Show acknowledged alarms", 1056,
+        NewMaskCheckBox(categories, " Show acknowledged alarms", kAcknowledgedAlarms,
                         alarmcategorymask::kAcknowledged, &s_categories[2]),
         NewMaskCheckBox(categories, " Show trunk test failure alarms", kTrunkFailures,
                         alarmcategorymask::kTrunkTestFailure, &s_categories[3]),
@@ -66,12 +66,14 @@ CAlarmFormView::CAlarmFormView(const ViewContext& context, QWidget* parent)
     auto* states = new QGroupBox(tr("Alarm states"), this);
     auto* stateGrid = new QGridLayout(states);
     states_ = {
-        NewMaskCheckBox(states, " Show active alarms", 1053, alarmstatemask::kActive, &s_states[0]),
-        NewMaskCheckBox(states, " Show resolved alarms", 1054, alarmstatemask::kResolved,
+        NewMaskCheckBox(states, " Show active alarms", kActiveAlarms, alarmstatemask::kActive,
+                        &s_states[0]),
+        NewMaskCheckBox(states, " Show resolved alarms", kResolvedAlarms, alarmstatemask::kResolved,
                         &s_states[1]),
-        NewMaskCheckBox(states, " Show stale alarms", 1055, alarmstatemask::kStale, &s_states[2]),
-        NewMaskCheckBox(states, " Show unresolved alarms", 1059, alarmstatemask::kUnresolved,
-                        &s_states[3]),
+        NewMaskCheckBox(states, " Show stale alarms", kStaleAlarms, alarmstatemask::kStale,
+                        &s_states[2]),
+        NewMaskCheckBox(states, " Show unresolved alarms", kUnresolvedAlarms,
+                        alarmstatemask::kUnresolved, &s_states[3]),
     };
     for (size_t i = 0; i < states_.size(); ++i) {
         stateGrid->addWidget(states_[i].box, static_cast<int>(i), 0);

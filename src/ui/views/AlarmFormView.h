@@ -22,6 +22,10 @@ public:
     static constexpr int kDialogId = 194;
     static constexpr int kIntercom = 1010, kTrunk = 1011, kTrunkLabel = 1195, kTrunkFailures = 1052,
                          kAnalyzerAlarms = 1058;
+    static constexpr int kControllerAlarms = 1050, kIntercomAlarms = 1051, kBusyAlarms = 1057,
+                         kAcknowledgedAlarms = 1056;
+    static constexpr int kActiveAlarms = 1053, kResolvedAlarms = 1054, kStaleAlarms = 1055,
+                         kUnresolvedAlarms = 1059;
 
     CAlarmFormView(const ViewContext& context, QWidget* parent);
 

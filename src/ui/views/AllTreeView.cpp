@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <ranges>
 #include <utility>
 
 #include "document/VorlinDoc.h"
@@ -174,11 +173,17 @@ QTreeWidgetItem* CAllTreeView::AddItem(QTreeWidgetItem* parent, const Navigation
 
 QTreeWidgetItem* CAllTreeView::AddSortedItem(QTreeWidgetItem* parent, const NavigationItem& item) {
     // The children are in text order; a search by halves keeps thousands of layouts quick.
-    const auto children = std::views::iota(0, parent->childCount());
-    const auto at = std::ranges::partition_point(children, [&](int i) {
-        return !TreeTextLess(item.text, parent->child(i)->text(0).toStdString());
-    });
-    return AddItem(parent, item, static_cast<int>(at - children.begin()));
+    int low = 0;
+    int high = parent->childCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (TreeTextLess(item.text, parent->child(middle)->text(0).toStdString())) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return AddItem(parent, item, low);
 }
 
 bool CAllTreeView::IsOnLabel(const QTreeWidgetItem* item, const QPoint& viewportPos) const {

@@ -61,7 +61,6 @@ public:
     CVorlinFormView* FormView() const { return form_; }
     CVorlinListView* ListView() const { return list_; }
     CVorlinScrollView* GraphicalView() const { return graphical_; }
-    CListRecordset* ListRecordset() const { return recordset_.get(); }
     CVorlinStatusBar& InfoBar(int index) const { return *infoBars_[index]; }
     CVorlinSplitterWnd& InnerSplitter() const { return *inner_; }
 

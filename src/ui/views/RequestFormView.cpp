@@ -38,14 +38,14 @@ CRequestFormView::CRequestFormView(const ViewContext& context, QWidget* parent)
     auto* states = new QGroupBox(tr("Request states"), this);
     auto* column = new QVBoxLayout(states);
     states_ = {
-        NewMaskCheckBox(states, " Show queued requests", 1050, requeststatemask::kQueued,
+        NewMaskCheckBox(states, " Show queued requests", kQueuedRequests, requeststatemask::kQueued,
                         &s_states[0]),
-        NewMaskCheckBox(states, " Show active requests", 1052, requeststatemask::kActive,
+        NewMaskCheckBox(states, " Show active requests", kActiveRequests, requeststatemask::kActive,
                         &s_states[1]),
-        NewMaskCheckBox(states, " Show allocated requests", 1051, requeststatemask::kAllocated,
-                        &s_states[2]),
-        NewMaskCheckBox(states, " Show finished requests", 1053, requeststatemask::kFinished,
-                        &s_states[3]),
+        NewMaskCheckBox(states, " Show allocated requests", kAllocatedRequests,
+                        requeststatemask::kAllocated, &s_states[2]),
+        NewMaskCheckBox(states, " Show finished requests", kFinishedRequests,
+                        requeststatemask::kFinished, &s_states[3]),
     };
     for (const MaskCheckBox& b : states_) {
         column->addWidget(b.box);

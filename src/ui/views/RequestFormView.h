@@ -19,6 +19,8 @@ public:
     static constexpr int kDialogId = 191;
     static constexpr int kIntercom1 = 1001, kIntercom2 = 1002, kFunctionType = 1004,
                          kAssignment = 1005, kTrunk = 1006;
+    static constexpr int kQueuedRequests = 1050, kAllocatedRequests = 1051, kActiveRequests = 1052,
+                         kFinishedRequests = 1053;
 
     CRequestFormView(const ViewContext& context, QWidget* parent);
 

@@ -36,19 +36,27 @@ constexpr size_t kFirstState = 5, kStates = 4;
 constexpr size_t kFirstService = 9, kServices = 2;
 
 const CheckBoxInfo kBoxes[] = {
-    {1050, Mask::Result, testresultmask::kPass, " Show passed trunks",
+    {CTrunkFormView::kPassedBox, Mask::Result, testresultmask::kPass, " Show passed trunks",
      "Trunks never tested show with the passed ones"},
-    {1051, Mask::Result, testresultmask::kFailure, " Show failed trunks", nullptr},
-    {1052, Mask::Result, testresultmask::kError, " Show trunks with test errors", nullptr},
-    {1053, Mask::Result, testresultmask::kPending, " Show pending trunks",
+    {CTrunkFormView::kFailedBox, Mask::Result, testresultmask::kFailure, " Show failed trunks",
+     nullptr},
+    {CTrunkFormView::kErrorBox, Mask::Result, testresultmask::kError,
+     " Show trunks with test errors", nullptr},
+    {CTrunkFormView::kPendingBox, Mask::Result, testresultmask::kPending, " Show pending trunks",
      "Trunks under test show with the pending ones"},
-    {1054, Mask::Result, testresultmask::kSkipped, " Show skipped trunks", nullptr},
-    {1055, Mask::State, trunkstatemask::kIdle, " Show idle trunks", nullptr},
-    {1056, Mask::State, trunkstatemask::kAllocated, " Show allocated trunks", nullptr},
-    {1057, Mask::State, trunkstatemask::kInUse, " Show in-use trunks", nullptr},
-    {1058, Mask::State, trunkstatemask::kMaintenance, " Show trunks in maintenance", nullptr},
-    {1059, Mask::Service, servicemask::kOutOfService, " Show out-of-service trunks", nullptr},
-    {1196, Mask::Service, servicemask::kInService, " Show in-service trunks", nullptr},
+    {CTrunkFormView::kSkippedBox, Mask::Result, testresultmask::kSkipped, " Show skipped trunks",
+     nullptr},
+    {CTrunkFormView::kIdleBox, Mask::State, trunkstatemask::kIdle, " Show idle trunks", nullptr},
+    {CTrunkFormView::kAllocatedBox, Mask::State, trunkstatemask::kAllocated,
+     " Show allocated trunks", nullptr},
+    {CTrunkFormView::kInUseBox, Mask::State, trunkstatemask::kInUse, " Show in-use trunks",
+     nullptr},
+    {CTrunkFormView::kMaintenanceBox, Mask::State, trunkstatemask::kMaintenance,
+     " Show trunks in maintenance", nullptr},
+    {CTrunkFormView::kOutOfServiceBox, Mask::Service, servicemask::kOutOfService,
+     " Show out-of-service trunks", nullptr},
+    {CTrunkFormView::kInServiceBox, Mask::Service, servicemask::kInService,
+     " Show in-service trunks", nullptr},
 };
 
 bool Shows(const CTrunkFilterData& filter, const CheckBoxInfo& box) {

@@ -23,6 +23,12 @@ public:
     static constexpr int kDialogId = 192;
     static constexpr int kIntercomBox = 1010;
     static constexpr int kOtherIntercomBox = 1011;
+    // The check boxes: by test result, by state, by service.
+    static constexpr int kPassedBox = 1050, kFailedBox = 1051, kErrorBox = 1052, kPendingBox = 1053,
+                         kSkippedBox = 1054;
+    static constexpr int kIdleBox = 1055, kAllocatedBox = 1056, kInUseBox = 1057,
+                         kMaintenanceBox = 1058;
+    static constexpr int kOutOfServiceBox = 1059, kInServiceBox = 1196;
 
     CTrunkFormView(const ViewContext& context, QWidget* parent);
 

@@ -69,7 +69,6 @@ public:
     // initial update.
     void SetLayoutIndex(int index);
     int LayoutIndex() const { return layoutIndex_; }
-    int SavedIndex() const { return savedIndex_; }
     // None while the layout does not exist (a deleted one, or an index without a name).
     CGraphicLayout* Layout() const;
 
@@ -90,8 +89,6 @@ public:
     // "Graphical Trunk Usage - <name>", or without the name for the default layout, and " *"
     // while the layout has unsaved changes.
     static QString FrameTitle(CGraphicLayouts& layouts, int index);
-    // The scrolled area: never smaller than it was, grown to the layout's extent.
-    QSize TotalSize() const { return total_; }
     // The part of the picture in the logical rectangle (the scroll position added), as the
     // screen gets it.
     void Render(QPainter& painter, const QRect& logical) const;

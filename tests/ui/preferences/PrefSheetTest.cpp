@@ -35,11 +35,16 @@
 #include "ui/preferences/AlarmSetupPage.h"
 #include "ui/preferences/ArchivePage.h"
 #include "ui/preferences/ConfigPage.h"
+#include "ui/preferences/LayoutOptsPage.h"
 #include "ui/preferences/PrefSheet.h"
 #include "ui/preferences/TestParmsPage.h"
 
 namespace corvane {
 namespace {
+
+// The template ids of pages, as the pages give them.
+constexpr uint32_t kAlarmSetupTemplate = 176;
+constexpr uint32_t kConfigurationTemplate = 177;
 
 struct SheetFixture {
     testing::RecordingUiBridge ui;
@@ -81,7 +86,7 @@ TEST(PrefSheet, OkWritesTheProfileAndCancelWritesNothing) {
         ASSERT_TRUE(sheet.SetActivePage(prefpage::kGraphicalLayouts));
         auto boxes = sheet.Page(prefpage::kGraphicalLayouts)->findChildren<QCheckBox*>();
         for (QCheckBox* box : boxes) {
-            if (CVorlinDialog::ControlId(box) == 1054) {
+            if (CVorlinDialog::ControlId(box) == CLayoutOptsPage::kRequireAllowChanges) {
                 box->click();
             }
         }
@@ -230,7 +235,7 @@ TEST(PrefSheet, ShiftF1OnAPageControlAsksForItsPopupId) {
     ASSERT_TRUE(sheet.SetActivePage(0));
     QLineEdit* host = nullptr;
     for (QLineEdit* e : sheet.ConfigPage()->findChildren<QLineEdit*>()) {
-        if (CVorlinDialog::ControlId(e) == 1023) {
+        if (CVorlinDialog::ControlId(e) == CConfigPage::kEmailHost) {
             host = e;
         }
     }
@@ -239,7 +244,8 @@ TEST(PrefSheet, ShiftF1OnAPageControlAsksForItsPopupId) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::ShiftModifier);
     QApplication::sendEvent(&sheet, &press);
     CVorlinDialog::SetHelpHandler(nullptr);
-    EXPECT_EQ(seen, std::vector<uint32_t>{((177u | 0x8000u) << 16) + 1023u});
+    EXPECT_EQ(seen, std::vector<uint32_t>{((kConfigurationTemplate | 0x8000u) << 16) +
+                                          CConfigPage::kEmailHost});
 }
 
 using testing::HelpRequests;
@@ -252,7 +258,8 @@ TEST(PrefSheet, F1AloneGivesThePagesContextHelp) {
     ASSERT_TRUE(sheet.SetActivePage(prefpage::kAlarmSetup));
     QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QApplication::sendEvent(&sheet, &press);
-    EXPECT_EQ(help.seen, (std::vector<std::pair<uint32_t, unsigned>>{{176u | 0x20000u, 1u}}));
+    EXPECT_EQ(help.seen,
+              (std::vector<std::pair<uint32_t, unsigned>>{{kAlarmSetupTemplate | 0x20000u, 1u}}));
 }
 
 // Shift+F1 on the tab bar asks for the help of the current tab, wherever it stands in the
@@ -288,7 +295,7 @@ TEST(PrefSheet, ContextHelpModeEndsAfterOneClick) {
     QCoreApplication::processEvents();
     QLineEdit* host = nullptr;
     for (QLineEdit* e : sheet.ConfigPage()->findChildren<QLineEdit*>()) {
-        if (CVorlinDialog::ControlId(e) == 1023) {
+        if (CVorlinDialog::ControlId(e) == CConfigPage::kEmailHost) {
             host = e;
         }
     }
@@ -298,7 +305,8 @@ TEST(PrefSheet, ContextHelpModeEndsAfterOneClick) {
     QHelpEvent click(QEvent::WhatsThis, host->mapTo(&sheet, host->rect().center()), QPoint());
     QApplication::sendEvent(&sheet, &click);
     EXPECT_EQ(help.seen,
-              (std::vector<std::pair<uint32_t, unsigned>>{{((177u | 0x8000u) << 16) + 1023u, 8u}}));
+              (std::vector<std::pair<uint32_t, unsigned>>{
+                  {((kConfigurationTemplate | 0x8000u) << 16) + CConfigPage::kEmailHost, 8u}}));
     EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
     EXPECT_FALSE(CVorlinDialog::s_bHelpMode);
 }

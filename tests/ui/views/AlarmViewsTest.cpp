@@ -268,16 +268,17 @@ TEST_F(AlarmViews, AConfiguredAnalyzerShowsTheTestAlarmsAgain) {
 
 TEST_F(AlarmViews, UncheckingTheLastStateShowsTheActiveAlarmsAgain) {
     std::vector<QCheckBox*> others;
-    for (const int id : {1054, 1055, 1059}) {
+    for (const int id : {CAlarmFormView::kResolvedAlarms, CAlarmFormView::kStaleAlarms,
+                         CAlarmFormView::kUnresolvedAlarms}) {
         others.push_back(ControlOf<QCheckBox>(form, id));
         ASSERT_NE(others.back(), nullptr);
         others.back()->click();
     }
-    auto* active = ControlOf<QCheckBox>(form, 1053);
+    auto* active = ControlOf<QCheckBox>(form, CAlarmFormView::kActiveAlarms);
     active->click();
     EXPECT_TRUE(active->isChecked());
     EXPECT_EQ(list->Model().rowCount(), Count(rig, " WHERE State = 'Active'"));
-    auto* acknowledged = ControlOf<QCheckBox>(form, 1056);
+    auto* acknowledged = ControlOf<QCheckBox>(form, CAlarmFormView::kAcknowledgedAlarms);
     rig.doc->AcknowledgeAlarm(intercomAlarm, std::chrono::system_clock::now());
     rig.Tick();
     acknowledged->click();

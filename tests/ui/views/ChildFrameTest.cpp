@@ -12,6 +12,10 @@
 #include "ViewsRig.h"
 #include "ui/VorlinDialog.h"
 #include "ui/VorlinStatusBar.h"
+#include "ui/views/AlarmFormView.h"
+#include "ui/views/AlphaFormView.h"
+#include "ui/views/RequestFormView.h"
+#include "ui/views/SummaryFormView.h"
 #include "ui/views/VorlinFormView.h"
 #include "ui/views/VorlinListView.h"
 
@@ -28,8 +32,12 @@ TEST(ChildFrame, NextPaneIntoTheFormFocusesItsFirstControl) {
         int firstControl;  // 0: the form has none
     };
     const Case cases[] = {
-        {ViewKind::Trunks, 1010},      {ViewKind::Requests, 1001},     {ViewKind::Alphas, 1000},
-        {ViewKind::Alarms, 1010},      {ViewKind::TrunkSummary, 1010}, {ViewKind::Intercoms, 0},
+        {ViewKind::Trunks, CTrunkFormView::kIntercomBox},
+        {ViewKind::Requests, CRequestFormView::kIntercom1},
+        {ViewKind::Alphas, CAlphaFormView::kIntercom},
+        {ViewKind::Alarms, CAlarmFormView::kIntercom},
+        {ViewKind::TrunkSummary, CSummaryFormView::kIntercom},
+        {ViewKind::Intercoms, 0},
         {ViewKind::TrunkConflicts, 0},
     };
     ViewsRig rig;

@@ -135,10 +135,10 @@ TEST_F(RequestViews, TheAssignmentColumnsSortByTheirPortNumbers) {
 }
 
 TEST_F(RequestViews, UncheckingTheLastStateShowsTheActiveRequestsAgain) {
-    auto* queued = ControlOf<QCheckBox>(form, 1050);
-    auto* active = ControlOf<QCheckBox>(form, 1052);
-    auto* allocated = ControlOf<QCheckBox>(form, 1051);
-    auto* finished = ControlOf<QCheckBox>(form, 1053);
+    auto* queued = ControlOf<QCheckBox>(form, CRequestFormView::kQueuedRequests);
+    auto* active = ControlOf<QCheckBox>(form, CRequestFormView::kActiveRequests);
+    auto* allocated = ControlOf<QCheckBox>(form, CRequestFormView::kAllocatedRequests);
+    auto* finished = ControlOf<QCheckBox>(form, CRequestFormView::kFinishedRequests);
     ASSERT_TRUE(queued && active && allocated && finished);
     queued->click();
     EXPECT_EQ(list->Model().rowCount(), Count(rig, " WHERE State <> 'Queued'"));
@@ -151,8 +151,10 @@ TEST_F(RequestViews, UncheckingTheLastStateShowsTheActiveRequestsAgain) {
 
     // A second request frame starts from these states.
     CChildFrame* second = rig.OpenFrame(ViewKind::Requests);
-    EXPECT_FALSE(ControlOf<QCheckBox>(second->FormView(), 1050)->isChecked());
-    EXPECT_TRUE(ControlOf<QCheckBox>(second->FormView(), 1052)->isChecked());
+    EXPECT_FALSE(
+        ControlOf<QCheckBox>(second->FormView(), CRequestFormView::kQueuedRequests)->isChecked());
+    EXPECT_TRUE(
+        ControlOf<QCheckBox>(second->FormView(), CRequestFormView::kActiveRequests)->isChecked());
     EXPECT_EQ(second->ListView()->Model().rowCount(), Count(rig, " WHERE State = 'Active'"));
     for (QCheckBox* box : {queued, allocated, finished}) {
         box->click();

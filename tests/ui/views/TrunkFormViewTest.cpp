@@ -22,17 +22,23 @@ QCheckBox* Box(CTrunkFormView& form, int id) {
     return qobject_cast<QCheckBox*>(form.Control(id));
 }
 
-constexpr int kResultBoxes[] = {1050, 1051, 1052, 1053, 1054};
+constexpr int kResultBoxes[] = {CTrunkFormView::kPassedBox, CTrunkFormView::kFailedBox,
+                                CTrunkFormView::kErrorBox, CTrunkFormView::kPendingBox,
+                                CTrunkFormView::kSkippedBox};
 
 TEST(TrunkFormView, ShowsItsControlsWithTheirCaptionsAndHelpIds) {
     ViewsRig rig;
     CTrunkFormView* form = TrunkForm(rig.OpenFrame(ViewKind::Trunks));
     ASSERT_NE(form, nullptr);
     const std::pair<int, const char*> captions[] = {
-        {1055, " Show idle trunks"},           {1056, " Show allocated trunks"},
-        {1057, " Show in-use trunks"},         {1058, " Show trunks in maintenance"},
-        {1059, " Show out-of-service trunks"}, {1196, " Show in-service trunks"},
-        {1050, " Show passed trunks"},         {1054, " Show skipped trunks"},
+        {CTrunkFormView::kIdleBox, " Show idle trunks"},
+        {CTrunkFormView::kAllocatedBox, " Show allocated trunks"},
+        {CTrunkFormView::kInUseBox, " Show in-use trunks"},
+        {CTrunkFormView::kMaintenanceBox, " Show trunks in maintenance"},
+        {CTrunkFormView::kOutOfServiceBox, " Show out-of-service trunks"},
+        {CTrunkFormView::kInServiceBox, " Show in-service trunks"},
+        {CTrunkFormView::kPassedBox, " Show passed trunks"},
+        {CTrunkFormView::kSkippedBox, " Show skipped trunks"},
     };
     for (const auto& [id, caption] : captions) {
         ASSERT_NE(Box(*form, id), nullptr) << id;
@@ -75,12 +81,12 @@ TEST(TrunkFormView, WithoutAnAnalyzerTheResultBoxesHideAndAllResultsShow) {
     EXPECT_FALSE(frame->InfoBar(1).isHidden());  // no saved state hides it
 
     // A hidden failure box would hide failed trunks for good: losing the analyzer shows all.
-    Box(*form, 1051)->click();
+    Box(*form, CTrunkFormView::kFailedBox)->click();
     EXPECT_EQ(filter->ResultMask(), 31 & ~0x2);
     SetAnalyzer(rig, "None");
     rig.doc->UpdateAllViews(hint::kConfigurationApplied);
     EXPECT_EQ(filter->ResultMask(), 31);
-    EXPECT_FALSE(Box(*form, 1051)->isVisibleTo(form));
+    EXPECT_FALSE(Box(*form, CTrunkFormView::kFailedBox)->isVisibleTo(form));
     EXPECT_TRUE(frame->InfoBar(1).isHidden());
     EXPECT_EQ(TrunkList(frame)->Model().rowCount(), 40);
 }
@@ -91,16 +97,16 @@ TEST(TrunkFormView, ServiceBoxesFollowTheController) {
     CTrunkFormView* form = TrunkForm(frame);
     ASSERT_NE(form, nullptr);
     const testing::ChecksRestored restored(form);
-    EXPECT_TRUE(Box(*form, 1059)->isVisibleTo(form));
-    Box(*form, 1196)->click();  // only the out-of-service trunks
+    EXPECT_TRUE(Box(*form, CTrunkFormView::kOutOfServiceBox)->isVisibleTo(form));
+    Box(*form, CTrunkFormView::kInServiceBox)->click();  // only the out-of-service trunks
     const FakeNetwork network = rig.supervision.model.Network();
     const auto out = std::count_if(network.trunks.begin(), network.trunks.end(),
                                    [](const FakeTrunk& t) { return t.outOfService; });
     EXPECT_EQ(TrunkList(frame)->Model().rowCount(), out);
 
     ASSERT_TRUE(testing::SetOutOfServiceReported(rig, false));
-    EXPECT_FALSE(Box(*form, 1059)->isVisibleTo(form));
-    EXPECT_FALSE(Box(*form, 1196)->isVisibleTo(form));
+    EXPECT_FALSE(Box(*form, CTrunkFormView::kOutOfServiceBox)->isVisibleTo(form));
+    EXPECT_FALSE(Box(*form, CTrunkFormView::kInServiceBox)->isVisibleTo(form));
     EXPECT_EQ(static_cast<const CTrunkFilterData*>(form->GetFilterData())->ServiceMask(), 3);
     EXPECT_EQ(TrunkList(frame)->Model().rowCount(), 40);
 }
@@ -146,11 +152,11 @@ TEST(TrunkFormView, ASecondFrameStartsFromTheLastCheckStates) {
     ViewsRig rig;
     CTrunkFormView* first = TrunkForm(rig.OpenFrame(ViewKind::Trunks));
     ASSERT_NE(first, nullptr);
-    Box(*first, 1057)->click();  // no in-use trunks
+    Box(*first, CTrunkFormView::kInUseBox)->click();  // no in-use trunks
     CChildFrame* second = rig.OpenFrame(ViewKind::Trunks);
     CTrunkFormView* form = TrunkForm(second);
     const testing::ChecksRestored restored(form);
-    EXPECT_FALSE(Box(*form, 1057)->isChecked());
+    EXPECT_FALSE(Box(*form, CTrunkFormView::kInUseBox)->isChecked());
     const FakeNetwork network = rig.supervision.model.Network();
     const auto notInUse = std::count_if(network.trunks.begin(), network.trunks.end(),
                                         [](const FakeTrunk& t) { return t.status != 3; });
@@ -169,7 +175,7 @@ TEST(TrunkFormView, AFilterHandedOverKeepsTheChecksAndSelectsTheIntercom) {
     ASSERT_NE(form, nullptr);
     auto* intercom = qobject_cast<QComboBox*>(form->Control(CTrunkFormView::kIntercomBox));
     EXPECT_EQ(intercom->currentData().toInt(), 3);
-    EXPECT_TRUE(Box(*form, 1055)->isChecked());
+    EXPECT_TRUE(Box(*form, CTrunkFormView::kIdleBox)->isChecked());
     const FakeNetwork network = rig.supervision.model.Network();
     const auto onThree = std::count_if(
         network.trunks.begin(), network.trunks.end(),

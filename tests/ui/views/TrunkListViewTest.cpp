@@ -343,7 +343,8 @@ TEST(TrunkListView, AFilterChangeInOneFrameLeavesTheOtherFrameAlone) {
     int resets = 0;
     QObject::connect(&other->Model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
     const testing::ChecksRestored restored(testing::TrunkForm(first));
-    auto* idle = qobject_cast<QCheckBox*>(testing::TrunkForm(first)->Control(1055));
+    auto* idle =
+        qobject_cast<QCheckBox*>(testing::TrunkForm(first)->Control(CTrunkFormView::kIdleBox));
     ASSERT_NE(idle, nullptr);
     idle->click();
     const FakeNetwork network = rig.supervision.model.Network();

@@ -35,7 +35,7 @@ public:
         window.resize(1100, 700);
         context = std::make_unique<ViewContext>(
             ViewContext{*doc, supervision.settings, colors, supervision.profile, resources, layouts,
-                        [this](ViewKind, int, int) { return false; }});
+                        [](ViewKind, int, int) { return false; }});
     }
     ~ViewsRig() {
         for (QMdiSubWindow* w : area.subWindowList()) {
