@@ -83,15 +83,16 @@ NotificationMessage BuildAlarmPage(const AlarmNotificationInput& alarm,
     return Finish(std::move(message), settings.PagerTO[alarm.kind], "PagerTO");
 }
 
-int QueueAlarmNotifications(const AlarmNotificationInput& alarm, const AppSettings& settings,
-                            CMailQueue& queue, const CDiagLogSource& log) {
+NotificationState QueueAlarmNotifications(const AlarmNotificationInput& alarm,
+                                          const AppSettings& settings, CMailQueue& queue,
+                                          const CDiagLogSource& log) {
     if (!IsKind(alarm.kind)) {
         log.Printf(1, "Alarm %lld (%s, %s) has no alarm setup kind: not notified",
                    static_cast<long long>(alarm.alarmId), alarm.deviceType.c_str(),
                    alarm.alarmType.c_str());
-        return kNotificationError;
+        return NotificationState::Error;
     }
-    int state = kNotificationError;
+    NotificationState state = NotificationState::Error;
     const auto queueOne = [&](NotificationMessage built, const char* what) {
         if (!built.message) {
             log.Printf(0, "Alarm %lld: no %s sent: %s", static_cast<long long>(alarm.alarmId), what,
@@ -99,7 +100,7 @@ int QueueAlarmNotifications(const AlarmNotificationInput& alarm, const AppSettin
             return;
         }
         queue.Push(std::move(built.message));
-        state = kNotificationSent;
+        state = NotificationState::Sent;
     };
     if (settings.SendEmail[alarm.kind] && !settings.EmailTO[alarm.kind].empty()) {
         queueOne(BuildAlarmEmail(alarm, settings), "e-mail");

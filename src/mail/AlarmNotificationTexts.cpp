@@ -1,8 +1,8 @@
 #include "mail/AlarmNotificationTexts.h"
 
 #include "mail/MailCharset.h"
+#include "model/StoredStates.h"
 #include "platform/Format.h"
-#include "platform/StringTable.h"
 #include "platform/Utf8Text.h"
 
 namespace corvane {
@@ -11,7 +11,7 @@ namespace {
 constexpr size_t kPagerLineWidth = 20;
 
 bool IsUnresolved(const AlarmNotificationInput& alarm) {
-    return alarm.state == LoadString(ids::kAlarmStateUnresolved);
+    return alarm.state == StoredText(AlarmState::Unresolved);
 }
 
 unsigned Instance(const AlarmNotificationInput& alarm) {

@@ -102,7 +102,7 @@ void CNotificationPass::SendAlarmNotifications(ViewUpdateHint& hint) {
         // The messages wait here until the row is written, so that a row that cannot be
         // written (and so stays pending) is not mailed again on every tick.
         CMailQueue built;
-        const int state =
+        const NotificationState state =
             QueueAlarmNotifications(alarm, settings_.Snapshot(), built, model_.DbaseLog());
         std::vector<std::unique_ptr<CSMTPMessage>> messages;
         while (std::unique_ptr<CSMTPMessage> message = built.PopPendingMail()) {
@@ -113,7 +113,7 @@ void CNotificationPass::SendAlarmNotifications(ViewUpdateHint& hint) {
         if (queue_.Keep(messages)) {
             try {
                 rs.Edit();
-                rs.m_Notification = model_.Names().notifyStates[state];
+                rs.m_Notification = StoredText(state);
                 rs.m_NotificationTime = now;
                 rs.Update();
             } catch (const CDaoException&) {
@@ -135,7 +135,7 @@ void CNotificationPass::SendAlarmNotifications(ViewUpdateHint& hint) {
 
 void CNotificationPass::ConfirmKeptMessages(CMailOutbox& outbox,
                                             std::vector<OutboxEntry>& entries) {
-    const std::string& sent = model_.Names().notifyStates[kNotificationSent];
+    const std::string& sent = StoredText(NotificationState::Sent);
     std::vector<uint64_t> confirmed;
     for (auto it = entries.begin(); it != entries.end();) {
         if (it->committed) {

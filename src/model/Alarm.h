@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/ModelNumbers.h"
+#include "model/StoredStates.h"
 #include "platform/Clock.h"
 
 namespace corvane {
@@ -15,9 +16,10 @@ inline constexpr int kRaiseOrResolve = 0, kAcknowledge = 1, kCancelNotification 
 
 // The alarm state an alarm passes into (the resolved field).
 namespace alarmresolve {
-inline constexpr int kRaise = 0;       // "Active"
-inline constexpr int kResolve = 1;     // "Resolved"
-inline constexpr int kUnresolved = 3;  // a busy request that ended while still queued
+inline constexpr int kRaise = static_cast<int>(AlarmState::Active);
+inline constexpr int kResolve = static_cast<int>(AlarmState::Resolved);
+// A busy request that ended while still queued.
+inline constexpr int kUnresolved = static_cast<int>(AlarmState::Unresolved);
 }  // namespace alarmresolve
 
 // One queued alarm operation for the alarm write-back.
@@ -27,7 +29,7 @@ struct CAlarm {
     int32_t deviceIndex = 0;     // for acknowledge and cancel the alarm's key
     int32_t category = kNone;    // AlarmCategory; none for acknowledge and cancel
     int32_t resolved = alarmresolve::kResolve;
-    // Raise or resolve: whether a notification is wanted; cancel: the notification state to
+    // Raise or resolve: whether a notification is wanted; cancel: the NotificationState to
     // set; acknowledge: none.
     int32_t notify = kNone;
     std::string description;

@@ -108,11 +108,11 @@ bool CVorlinModel::AcknowledgeAlarm(int alarmKey, WallTime time) {
     return true;
 }
 
-bool CVorlinModel::CancelAlarmNotification(int alarmKey, int notificationState, WallTime time) {
+bool CVorlinModel::CancelAlarmNotification(int alarmKey, NotificationState state, WallTime time) {
     CAlarm alarm;
     alarm.operation = alarmop::kCancelNotification;
     alarm.deviceIndex = alarmKey;
-    alarm.notify = notificationState;
+    alarm.notify = static_cast<int32_t>(state);
     alarm.time = time;
     auto lock = LockAlarms();
     alarms_.push_back(std::move(alarm));

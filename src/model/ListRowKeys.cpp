@@ -9,12 +9,11 @@
 namespace corvane {
 namespace {
 
-template <size_t N>
-int IndexOf(const std::array<std::string, N>& names, const std::string& text, size_t count,
-            int otherwise) {
-    for (size_t i = 0; i < count && i < N; ++i) {
+template <typename State, size_t N>
+State StateOf(const std::array<std::string, N>& names, const std::string& text, State otherwise) {
+    for (size_t i = 0; i < N; ++i) {
         if (names[i] == text) {
-            return static_cast<int>(i);
+            return static_cast<State>(i);
         }
     }
     return otherwise;
@@ -40,10 +39,9 @@ SelectedTrunkRow ParseSelectedTrunkRow(const CNameTables& names, const std::stri
                                        const std::string& testResult) {
     SelectedTrunkRow row;
     row.trunk = ParseListKey(trunk);
-    row.state = IndexOf(names.trunkStates, state, 4, 0);
+    row.state = StateOf(names.trunkStates, state, TrunkState::Idle);
     row.outOfService = outOfService == "Y" ? 1 : 0;
-    // Result 6 is the blank "no result"; only 0-5 are matched by name.
-    row.testResult = IndexOf(names.testResults, testResult, 6, 6);
+    row.testResult = StateOf(names.testResults, testResult, TestResult::None);
     return row;
 }
 

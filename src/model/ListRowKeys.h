@@ -11,10 +11,10 @@ int ParseListKey(const std::string& text);
 
 // The keys of a selected row of the trunk list.
 struct SelectedTrunkRow {
-    int trunk = 0;         // INT_MAX when the text is no number
-    int state = 0;         // 0-3 by the trunk state names, 0 for any other text
-    int outOfService = 0;  // 1 for "Y", 0 for anything else
-    int testResult = 6;    // 0-5 by the test result names, 6 for any other text
+    int trunk = 0;                             // INT_MAX when the text is no number
+    TrunkState state = TrunkState::Idle;       // Idle for any other text
+    int outOfService = 0;                      // 1 for "Y", 0 for anything else
+    TestResult testResult = TestResult::None;  // None for any other text
 };
 SelectedTrunkRow ParseSelectedTrunkRow(const CNameTables& names, const std::string& trunk,
                                        const std::string& state, const std::string& outOfService,

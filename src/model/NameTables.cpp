@@ -1,6 +1,7 @@
 #include "model/NameTables.h"
 
 #include "model/ModelNumbers.h"
+#include "model/StoredStates.h"
 #include "platform/StringTable.h"
 
 namespace corvane {
@@ -8,6 +9,13 @@ namespace {
 
 constexpr const char* kFunctionCodes[kFunctionTypeCount] = {"PP", "PL", "IF", "SL", "RY",
                                                             "IS", "UR", "MX", "IL"};
+
+template <typename State, size_t N>
+void FillStored(std::array<std::string, N>& names) {
+    for (size_t i = 0; i < N; ++i) {
+        names[i] = StoredText(static_cast<State>(i));
+    }
+}
 
 template <size_t N>
 void LoadRun(std::array<std::string, N>& names, int firstId) {
@@ -19,19 +27,13 @@ void LoadRun(std::array<std::string, N>& names, int firstId) {
 }  // namespace
 
 CNameTables::CNameTables() {
-    LoadRun(requestStates, ids::kRequestStateFirst);
-    LoadRun(trunkStates, ids::kTrunkStateFirst);
-    LoadRun(testResults, ids::kTestResultFirst);
-    for (int i = 0; i < 3; ++i) {
-        alarmStates[i] = LoadString(ids::kAlarmStateActive + i);
-    }
-    alarmStates[3] = LoadString(ids::kAlarmStateUnresolved);
+    FillStored<RequestState>(requestStates);
+    FillStored<TrunkState>(trunkStates);
+    FillStored<TestResult>(testResults);
+    FillStored<AlarmState>(alarmStates);
     LoadRun(deviceTypes, ids::kDeviceTypeFirst);
     LoadRun(alarmCategories, ids::kAlarmCategoryFirst);
-    for (int i = 0; i < 7; ++i) {
-        notifyStates[i] = LoadString(ids::kNotifyStateFirst + i);
-    }
-    notifyStates[7] = LoadString(ids::kNotifyStateSkipped);
+    FillStored<NotificationState>(notifyStates);
     LoadRun(alarmSetupKinds, ids::kAlarmSetupKindFirst);
     LoadRun(analyzerNames, ids::kAnalyzerNameFirst);
 }

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "model/StoredStates.h"
+
 namespace corvane {
 
 // DeviceType: the device an alarm is about.
@@ -32,20 +34,30 @@ inline constexpr int kNone = 0, kTonexa = 1, kRT2M = 2;
 inline constexpr int kCount = 3;
 }  // namespace analyzer
 
-// The texts that the database's lookup tables and the views use, index = the numeric value,
-// loaded from the string table.
+// The texts that the database's lookup tables and the views use, index = the numeric value:
+// the states' stored texts and names loaded from the string table.
 struct CNameTables {
     CNameTables();
 
-    std::array<std::string, 5> requestStates;  // "Alloc" .. "Incomplete"
-    std::array<std::string, 4> trunkStates;    // "Idle" .. "Maint"
-    std::array<std::string, 7> testResults;    // "Pass" .. " "
-    std::array<std::string, 4> alarmStates;    // "Active" .. "Unresolved"
+    std::array<std::string, kRequestStateCount> requestStates;
+    std::array<std::string, kTrunkStateCount> trunkStates;
+    std::array<std::string, kTestResultCount> testResults;
+    std::array<std::string, kAlarmStateCount> alarmStates;
     std::array<std::string, devicetype::kCount> deviceTypes;
     std::array<std::string, alarmcat::kCount> alarmCategories;
-    std::array<std::string, 8> notifyStates;  // "None" .. "Skipped"
+    std::array<std::string, kNotificationStateCount> notifyStates;
     std::array<std::string, setupkind::kCount> alarmSetupKinds;
     std::array<std::string, analyzer::kCount> analyzerNames;
+
+    const std::string& Of(TestResult result) const { return testResults[Index(result)]; }
+    const std::string& Of(RequestState state) const { return requestStates[Index(state)]; }
+    const std::string& Of(AlarmState state) const { return alarmStates[Index(state)]; }
+
+private:
+    template <typename State>
+    static size_t Index(State state) {
+        return static_cast<size_t>(state);
+    }
 };
 
 // The short name of a function type 0-8 ("PP" .. "IL"); empty for any other value.

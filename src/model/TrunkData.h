@@ -6,6 +6,7 @@
 
 #include "model/ChangeFlags.h"
 #include "model/ModelNumbers.h"
+#include "model/StoredStates.h"
 #include "model/TrunkPendingOps.h"
 #include "model/TrunkUsageRecord.h"
 
@@ -34,8 +35,11 @@ struct TrunkDefinition {
 // fields without the lock; the usage records are read only under the lock.
 class CTrunkData {
 public:
-    // Trunk states.
-    static constexpr int kIdle = 0, kAlloc = 1, kInUse = 2, kMaint = 3;
+    // Trunk states, as State() gives them.
+    static constexpr int kIdle = static_cast<int>(TrunkState::Idle),
+                         kAlloc = static_cast<int>(TrunkState::Allocated),
+                         kInUse = static_cast<int>(TrunkState::InUse),
+                         kMaint = static_cast<int>(TrunkState::Maintenance);
 
     CTrunkData();
     CTrunkData(const CTrunkData&) = delete;

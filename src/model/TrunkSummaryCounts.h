@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/ChangeFlags.h"
+#include "model/StoredStates.h"
 
 namespace corvane {
 
@@ -14,23 +15,23 @@ class CIntercomData;
 struct TrunkSummaryCounts {
     ChangeFlags flags;
     int32_t numTrunks = 0;
-    int32_t numAllocated = 0;  // state 1
-    int32_t numInUse = 0;      // state 2
-    int32_t numMaint = 0;      // state 3
+    int32_t numAllocated = 0;
+    int32_t numInUse = 0;
+    int32_t numMaint = 0;
     int32_t numOOS = 0;
 
     TrunkSummaryCounts() = default;
     TrunkSummaryCounts(const TrunkSummaryCounts&) = delete;
     TrunkSummaryCounts& operator=(const TrunkSummaryCounts&) = delete;
 
-    // The counter of a trunk state; none for state 0, which is not counted separately.
+    // The counter of a trunk state; none for Idle, which is not counted separately.
     int32_t* StateCounter(int state) {
-        switch (state) {
-            case 1:
+        switch (static_cast<TrunkState>(state)) {
+            case TrunkState::Allocated:
                 return &numAllocated;
-            case 2:
+            case TrunkState::InUse:
                 return &numInUse;
-            case 3:
+            case TrunkState::Maintenance:
                 return &numMaint;
             default:
                 return nullptr;

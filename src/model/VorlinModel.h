@@ -168,7 +168,7 @@ public:
     bool AddAlarmAt(int deviceType, int deviceIndex, int category, int resolved,
                     std::string description, std::string context, int extra, WallTime time);
     bool AcknowledgeAlarm(int alarmKey, WallTime time);
-    bool CancelAlarmNotification(int alarmKey, int notificationState, WallTime time);
+    bool CancelAlarmNotification(int alarmKey, NotificationState state, WallTime time);
 
     // --- Queries (locked copies where the poll thread writes texts). ---
     struct IntercomTexts {

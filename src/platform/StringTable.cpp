@@ -24,39 +24,6 @@ const std::unordered_map<int, std::string>& Table() {
          "to proceed with the test anyway?"},
         {5350, "Build Date: "},
         {5421, "Audio Analyzer"},
-        // request states
-        {5304, "Alloc"},
-        {5305, "Queued"},
-        {5306, "Active"},
-        {5307, "Finished"},
-        {5308, "Incomplete"},
-        // trunk states
-        {5309, "Idle"},
-        {5310, "Alloc"},
-        {5311, "In Use"},
-        {5312, "Maint"},
-        // test results
-        {5313, "Pass"},
-        {5314, "Fail"},
-        {5315, "Error"},
-        {5316, "Pending"},
-        {5317, "Testing"},
-        {5318, "Skipped"},
-        {5319, " "},
-        // alarm states
-        {5322, "Active"},
-        {5323, "Resolved"},
-        {5324, "Stale"},
-        {5377, "Unresolved"},
-        // notification states
-        {5333, "None"},
-        {5334, "Pending"},
-        {5335, "Cancelled"},
-        {5336, "Sent"},
-        {5337, "Suppressed"},
-        {5338, "Aborted"},
-        {5339, "Error"},
-        {5376, "Skipped"},
         // database
         {5351,
          "The database has grown large enough that you should consider compacting it to reduce "

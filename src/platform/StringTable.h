@@ -18,13 +18,6 @@ inline constexpr int kTestingPaused = 5348;
 inline constexpr int kBuildDate = 5350;        // "Build Date: "
 inline constexpr int kNoAudioAnalyzer = 5421;  // "Audio Analyzer"
 
-inline constexpr int kRequestStateFirst = 5304;  // 5304-5308 "Alloc" .. "Incomplete"
-inline constexpr int kTrunkStateFirst = 5309;    // 5309-5312 "Idle" .. "Maint"
-inline constexpr int kTestResultFirst = 5313;    // 5313-5319 "Pass" .. " "
-inline constexpr int kAlarmStateActive = 5322;   // 5322-5324, then 5377 "Unresolved"
-inline constexpr int kAlarmStateUnresolved = 5377;
-inline constexpr int kNotifyStateFirst = 5333;  // 5333-5339, then 5376 "Skipped"
-inline constexpr int kNotifyStateSkipped = 5376;
 inline constexpr int kCompactQuestion = 5351;
 inline constexpr int kDatabaseFileMoved = 5650;  // %1: the database path
 inline constexpr int kAlarmCategoryBusy = 5374;  // the alarm type of request busy alarms

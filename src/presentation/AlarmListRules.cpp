@@ -1,5 +1,7 @@
 #include "presentation/AlarmListRules.h"
 
+#include "model/StoredStates.h"
+
 namespace corvane {
 
 std::optional<AlarmCellColors> AlarmStateColors(const std::string& state,
@@ -7,7 +9,7 @@ std::optional<AlarmCellColors> AlarmStateColors(const std::string& state,
                                                 const CNameTables& names,
                                                 const ColorSettings& colors) {
     // By alarm state index: background and text, not acknowledged, then acknowledged.
-    static constexpr DisplayColor kColors[4][4] = {
+    static constexpr DisplayColor kColors[kAlarmStateCount][4] = {
         {DisplayColor::AlarmActiveBackground, DisplayColor::AlarmActiveText,
          DisplayColor::AcknowledgedAlarmActiveBackground,
          DisplayColor::AcknowledgedAlarmActiveText},
@@ -43,8 +45,8 @@ bool NeedsAcknowledge(const std::string& acknowledged) {
     return acknowledged.empty() || acknowledged.front() != 'Y';
 }
 
-bool HasPendingNotification(const std::string& notification, const CNameTables& names) {
-    return notification == names.notifyStates[1];
+bool HasPendingNotification(const std::string& notification) {
+    return notification == StoredText(NotificationState::Pending);
 }
 
 }  // namespace corvane

@@ -32,8 +32,6 @@ std::optional<int> AlarmFrameIcon(ViewUpdateHint hint);
 // The alarms of a selection that the commands change: acknowledge those whose "Ack?" cell
 // does not show "Y"; cancel the notification of those whose notification is pending.
 bool NeedsAcknowledge(const std::string& acknowledged);
-bool HasPendingNotification(const std::string& notification, const CNameTables& names);
-// The notification state the cancel command gives ("Cancelled").
-inline constexpr int kCancelledNotification = 2;
+bool HasPendingNotification(const std::string& notification);
 
 }  // namespace corvane

@@ -122,12 +122,17 @@ std::string TrunkFilterText(const CTrunkFilterData& filter, const CNameTables& n
     } else if (results != 0x1F) {
         // Bit by bit: the result names each bit shows ("Pass" also shows the untested " ",
         // "Pending" also "Testing").
-        static const std::vector<int> kResultsOfBit[5] = {{0, 6}, {1}, {2}, {3, 4}, {5}};
+        static const std::vector<TestResult> kResultsOfBit[5] = {
+            {TestResult::Pass, TestResult::None},
+            {TestResult::Fail},
+            {TestResult::Error},
+            {TestResult::Pending, TestResult::Testing},
+            {TestResult::Skipped}};
         MaskClause mask;
         for (int bit = 0; bit < 5; ++bit) {
             if (results & (1 << bit)) {
-                for (const int result : kResultsOfBit[bit]) {
-                    mask.Item(Comparison("Trunks.TestResult", names.testResults[result]));
+                for (const TestResult result : kResultsOfBit[bit]) {
+                    mask.Item(Comparison("Trunks.TestResult", names.Of(result)));
                 }
             }
         }
@@ -190,13 +195,14 @@ std::string RequestFilterText(const CRequestFilterData& filter, const CNameTable
     }
     const int states = filter.StateMask() & 0xF;
     if (states != 0 && states != 0xF) {
-        // Bits 0x1 queued, 0x2 active, 0x4 allocated, 0x8 finished, by the name table's
-        // indexes.
-        static constexpr int kStateOfBit[4] = {1, 2, 0, 3};
+        // Bits 0x1 queued, 0x2 active, 0x4 allocated, 0x8 finished.
+        static constexpr RequestState kStateOfBit[4] = {RequestState::Queued, RequestState::Active,
+                                                        RequestState::Allocated,
+                                                        RequestState::Finished};
         MaskClause mask;
         for (int bit = 0; bit < 4; ++bit) {
             if (states & (1 << bit)) {
-                mask.Item(Comparison("Requests.State", names.requestStates[kStateOfBit[bit]]));
+                mask.Item(Comparison("Requests.State", names.Of(kStateOfBit[bit])));
             }
         }
         where.Add(mask.Text());
@@ -265,11 +271,12 @@ std::string AlarmFilterText(const CAlarmFilterData& filter, const CNameTables& n
         // Resolved first, then active, stale and unresolved.
         static constexpr int kBitOrder[4] = {alarmstatemask::kResolved, alarmstatemask::kActive,
                                              alarmstatemask::kStale, alarmstatemask::kUnresolved};
-        static constexpr int kStateOfBit[4] = {1, 0, 2, 3};
+        static constexpr AlarmState kStateOfBit[4] = {AlarmState::Resolved, AlarmState::Active,
+                                                      AlarmState::Stale, AlarmState::Unresolved};
         MaskClause mask;
         for (int i = 0; i < 4; ++i) {
             if (states & kBitOrder[i]) {
-                mask.Item(Comparison("Alarms.State", names.alarmStates[kStateOfBit[i]]));
+                mask.Item(Comparison("Alarms.State", names.Of(kStateOfBit[i])));
             }
         }
         where.Add(mask.Text());

@@ -6,11 +6,6 @@
 namespace corvane {
 namespace {
 
-constexpr int kMaintenanceState = 3;
-constexpr int kResultPending = 3;
-constexpr int kResultTesting = 4;
-constexpr int kResultSkipped = 5;
-
 using Type = TrunkMenuItem::Type;
 
 TrunkMenuItem Command(int id, const char* text) {
@@ -27,9 +22,9 @@ TrunkMenuItem Switches(const char* text, int enable, int disable) {
 
 bool IsRemoved(const TrunkMenuItem& item, const TrunkMenuState& s) {
     const bool one = s.selected == 1;
-    const bool inMaintenance = s.first.state == kMaintenanceState;
+    const bool inMaintenance = s.first.state == TrunkState::Maintenance;
     const bool pendingOrSkipped =
-        s.first.testResult == kResultPending || s.first.testResult == kResultSkipped;
+        s.first.testResult == TestResult::Pending || s.first.testResult == TestResult::Skipped;
     if (item.type == Type::Submenu) {
         return !s.analyzer;
     }
@@ -114,13 +109,13 @@ bool TrunkCommandActsOn(int command, const SelectedTrunkRow& row) {
     }
     switch (command) {
         case trunkcmd::kSetMaintenance:
-            return row.state != kMaintenanceState;
+            return row.state != TrunkState::Maintenance;
         case trunkcmd::kClearMaintenance:
-            return row.state == kMaintenanceState;
+            return row.state == TrunkState::Maintenance;
         case trunkcmd::kCancelPendingTest:
-            return row.testResult == kResultPending || row.testResult == kResultSkipped;
+            return row.testResult == TestResult::Pending || row.testResult == TestResult::Skipped;
         case trunkcmd::kClearTestResults:
-            return row.testResult != kResultTesting;
+            return row.testResult != TestResult::Testing;
         default:
             return true;
     }

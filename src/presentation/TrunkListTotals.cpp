@@ -3,11 +3,6 @@
 #include "platform/Format.h"
 
 namespace corvane {
-namespace {
-
-constexpr int kResultFail = 1, kResultError = 2, kResultPending = 3, kResultSkipped = 5;
-
-}  // namespace
 
 CTrunkListTotals::CTrunkListTotals(CDaoDatabase* db) : db_(db) {}
 
@@ -106,13 +101,13 @@ std::string CTrunkListTotals::InfoText(int number, bool outOfServiceReported) co
                        ? count("%d Out-of-service", service_->GetCount())
                        : std::string();
         case 6:
-            return count("%d Pending", results_->GetTotal(kResultPending));
+            return count("%d Pending", results_->GetTotal(TestResult::Pending));
         case 7:
-            return count("%d Skipped", results_->GetTotal(kResultSkipped));
+            return count("%d Skipped", results_->GetTotal(TestResult::Skipped));
         case 8:
-            return count("%d Failed", results_->GetTotal(kResultFail));
+            return count("%d Failed", results_->GetTotal(TestResult::Fail));
         case 9:
-            return count("%d Error", results_->GetTotal(kResultError));
+            return count("%d Error", results_->GetTotal(TestResult::Error));
         default:
             return {};
     }

@@ -1,6 +1,6 @@
 // Archiving of alarms: acknowledged, settled alarms leave the Alarms table.
+#include "model/StoredStates.h"
 #include "platform/Format.h"
-#include "platform/StringTable.h"
 #include "settings/AppSettings.h"
 #include "store/DaoException.h"
 #include "store/DatabaseArchiver.h"
@@ -49,12 +49,12 @@ void CDatabaseArchiver::ArchiveAlarms(ViewUpdateHint& hint) {
             condition = "((Acknowledged <> 0) AND (AlarmTime < ?1))";
         } else {
             condition = "((State <> ?2) AND (Acknowledged <> 0) AND (AlarmTime < ?1))";
-            params.emplace_back(LoadString(ids::kAlarmStateActive));
+            params.emplace_back(StoredText(AlarmState::Active));
         }
         if (settings.AlarmArchive.ArchiveAtStartup) {
             // Stale alarms belong to an earlier run: they move whatever their age.
             condition += StrFormat(" OR (State = ?%zu)", params.size() + 1);
-            params.emplace_back(LoadString(ids::kAlarmStateActive + 2));
+            params.emplace_back(StoredText(AlarmState::Stale));
         }
         if (alarms_.MoveRows(condition, params)) {
             hint |= hint::kAlarmsNew;

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "model/StoredStates.h"
 #include "model/VorlinModel.h"
 #include "store/DaoException.h"
 #include "store/ModelWriteBack.h"
@@ -15,9 +16,6 @@
 namespace corvane {
 
 namespace {
-
-constexpr int kNotifyNone = 0, kNotifyPending = 1, kNotifyCancelled = 2, kNotifySuppressed = 4,
-              kNotifySkipped = 7;
 
 // An alarm as a resolve finds it: device type, device index, category.
 using AlarmKey = std::tuple<int, int, int>;
@@ -100,10 +98,10 @@ void CModelWriteBack::WriteAlarmQueue(ViewUpdateHint& hint) {
         rs.m_AlarmTime = a.time;
         rs.m_Acknowledged = false;
         if (a.notify == 1) {
-            rs.m_Notification = notify[kNotifyPending];
+            rs.m_Notification = StoredText(NotificationState::Pending);
             rs.m_NotificationTime = a.time + a.notificationDelay;
         } else {
-            rs.m_Notification = notify[kNotifyNone];
+            rs.m_Notification = StoredText(NotificationState::None);
         }
         if (state != alarmresolve::kRaise) {
             rs.m_ResolvedTime = a.time;
@@ -125,8 +123,8 @@ void CModelWriteBack::WriteAlarmQueue(ViewUpdateHint& hint) {
                     rs.m_Acknowledged = true;
                     rs.m_AcknowledgedTime = a.time;
                     if (settings_.AcknowledgeCancelsNotification &&
-                        rs.m_Notification.Value() == notify[kNotifyPending]) {
-                        rs.m_Notification = notify[kNotifyCancelled];
+                        rs.m_Notification.Value() == StoredText(NotificationState::Pending)) {
+                        rs.m_Notification = StoredText(NotificationState::Cancelled);
                         rs.m_NotificationTime = a.time;
                     }
                     rs.Update();
@@ -161,9 +159,10 @@ void CModelWriteBack::WriteAlarmQueue(ViewUpdateHint& hint) {
                         continue;
                     }
                     active.push_back(rs.GetBookmark());
-                    due = due || (rs.m_Notification.Value() == notify[kNotifyPending] &&
-                                  (rs.m_NotificationTime.IsNull() ||
-                                   rs.m_NotificationTime.Value() <= a.time));
+                    due = due ||
+                          (rs.m_Notification.Value() == StoredText(NotificationState::Pending) &&
+                           (rs.m_NotificationTime.IsNull() ||
+                            rs.m_NotificationTime.Value() <= a.time));
                 }
                 // A notification that was due before the resolve came is mailed before the
                 // resolve overwrites it: the resolve, and every later operation of its alarm,
@@ -187,18 +186,19 @@ void CModelWriteBack::WriteAlarmQueue(ViewUpdateHint& hint) {
                     const int kind = model_.GetAlarmSetupKind(rs.m_DeviceType, rs.m_AlarmType);
                     const bool suppress = kind >= 0 && kind < setupkind::kCount &&
                                           settings_.SuppressNotificationForResolvedAlarms[kind];
-                    if (suppress && rs.m_Notification.Value() == notify[kNotifyPending]) {
-                        rs.m_Notification = notify[kNotifySuppressed];
+                    if (suppress &&
+                        rs.m_Notification.Value() == StoredText(NotificationState::Pending)) {
+                        rs.m_Notification = StoredText(NotificationState::Suppressed);
                         rs.m_NotificationTime = a.time;
                     } else if (a.notify == 1 && !notified) {
-                        rs.m_Notification = notify[kNotifyPending];
+                        rs.m_Notification = StoredText(NotificationState::Pending);
                         rs.m_NotificationTime = a.time + a.notificationDelay;
                         notified = true;
                     } else if (a.notify == 1) {
-                        rs.m_Notification = notify[kNotifySkipped];
+                        rs.m_Notification = StoredText(NotificationState::Skipped);
                         rs.m_NotificationTime = a.time;
                     } else {
-                        rs.m_Notification = notify[kNotifyNone];
+                        rs.m_Notification = StoredText(NotificationState::None);
                     }
                     rs.Update();
                     hint |= editHint;

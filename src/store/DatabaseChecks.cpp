@@ -2,6 +2,7 @@
 // summary and the alpha lookup.
 #include <chrono>
 
+#include "model/StoredStates.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
@@ -108,10 +109,10 @@ void CVorlinDatabase::CheckTrunkDefinitions(IControllerChecks* controller) {
 }
 
 void CVorlinDatabase::CheckTrunkTestStates() {
-    const std::string& pending = LoadString(ids::kTestResultFirst + 3);
-    const std::string& testing = LoadString(ids::kTestResultFirst + 4);
-    const std::string& skipped = LoadString(ids::kTestResultFirst + 5);
-    const std::string& none = LoadString(ids::kTestResultFirst + 6);
+    const std::string& pending = StoredText(TestResult::Pending);
+    const std::string& testing = StoredText(TestResult::Testing);
+    const std::string& skipped = StoredText(TestResult::Skipped);
+    const std::string& none = StoredText(TestResult::None);
     try {
         CTrunksRS& rs = *trunks_;
         for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
@@ -162,14 +163,12 @@ void CVorlinDatabase::ReadTrunkOptions(IStartupOptionsSink& model) {
     }
 }
 
-void CVorlinDatabase::CopyTrunkTestResultsToDatabase(int trunk, int result, const std::string& text,
-                                                     uint32_t& hint,
+void CVorlinDatabase::CopyTrunkTestResultsToDatabase(int trunk, TestResult result,
+                                                     const std::string& text, uint32_t& hint,
                                                      const CDiagLogSource& trunkTestLog) {
-    // Results 0-6: "Pass" .. " "; anything else is no result.
-    const std::string& name =
-        LoadString(ids::kTestResultFirst + (result >= 0 && result <= 6 ? result : 6));
-    trunkTestLog.Printf(result == 2 ? 1 : 3, "Trunk %d: Result=%s, %s", trunk, name.c_str(),
-                        text.c_str());
+    const std::string& name = StoredText(result);
+    trunkTestLog.Printf(result == TestResult::Error ? 1 : 3, "Trunk %d: Result=%s, %s", trunk,
+                        name.c_str(), text.c_str());
     // Stored to the second, so compared to the second.
     const WallTime now = std::chrono::floor<std::chrono::seconds>(clock_.Now());
     std::erase_if(pendingTestResults_,
@@ -178,7 +177,7 @@ void CVorlinDatabase::CopyTrunkTestResultsToDatabase(int trunk, int result, cons
     WritePendingTestResults(hint, trunkTestLog);
 }
 
-void CVorlinDatabase::RecordTrunkTestResultId(int trunk, int result, int stringId,
+void CVorlinDatabase::RecordTrunkTestResultId(int trunk, TestResult result, int stringId,
                                               uint32_t& hint, const CDiagLogSource& trunkTestLog) {
     CopyTrunkTestResultsToDatabase(trunk, result, LoadString(stringId), hint, trunkTestLog);
 }

@@ -2,6 +2,7 @@
 // rows, the long-lived recordsets and the clean-up after the last run.
 #include <sqlite3.h>
 
+#include "model/StoredStates.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "settings/AppSettings.h"
@@ -142,7 +143,8 @@ bool CVorlinDatabase::OpenDatabase() {
         alarms_ = OpenTable<CAlarmsRS>(*db_);
         RunAlarmStartupPass();
         pendingNotifications_ = std::make_unique<CAlarmsRS>(*db_);
-        pendingNotifications_->m_strFilter = "Notification = '" + LoadString(5334) + "'";
+        pendingNotifications_->m_strFilter =
+            "Notification = '" + StoredText(NotificationState::Pending) + "'";
         pendingNotifications_->m_strSort = "NotificationTime";
         pendingNotifications_->Open(DaoOpenType::Dynaset);
         requests_ = OpenTable<CRequestsRS>(*db_);
@@ -168,10 +170,10 @@ void CVorlinDatabase::FillLookupTables() {
             if (!(rs.IsBOF() && rs.IsEOF())) {
                 return;  // rows already there stay as they are
             }
-            for (size_t i = 0; i < lookup.stringIds.size(); ++i) {
+            for (size_t i = 0; i < lookup.texts.size(); ++i) {
                 rs.AddNew();
                 index = static_cast<int16_t>(i);
-                text = LoadString(lookup.stringIds[i]);
+                text = lookup.texts[i];
                 rs.Update();
                 rs.SetBookmark(rs.GetLastModifiedBookmark());
             }
@@ -348,11 +350,11 @@ void CVorlinDatabase::KeepAlarmAndRequestIdsAboveArchives() {
 void CVorlinDatabase::RunAlarmStartupPass() {
     const bool abort = settings_.Snapshot().AbortNotificationForStaleAlarms;
     const DaoValue now = DaoValue::Date(clock_.Now());
-    const DaoValue active = LoadString(ids::kAlarmStateActive);
-    const DaoValue stale = LoadString(ids::kAlarmStateActive + 2);
+    const DaoValue active = StoredText(AlarmState::Active);
+    const DaoValue stale = StoredText(AlarmState::Stale);
     const DaoValue busy = LoadString(ids::kAlarmCategoryBusy);
-    const DaoValue pending = LoadString(ids::kNotifyStateFirst + 1);
-    const DaoValue aborted = LoadString(ids::kNotifyStateFirst + 5);
+    const DaoValue pending = StoredText(NotificationState::Pending);
+    const DaoValue aborted = StoredText(NotificationState::Aborted);
     const DaoValue abortPending = abort;
     db_->Execute(
         "UPDATE Alarms SET State = ?1, "
@@ -371,8 +373,8 @@ void CVorlinDatabase::RunRequestStartupPass() {
     db_->Execute(
         "UPDATE Requests SET State = ?1, FinishedTime = ?2 "
         "WHERE State IS NULL OR State NOT IN (?3, ?1)",
-        {DaoValue(LoadString(ids::kRequestStateFirst + 4)), DaoValue::Date(clock_.Now()),
-         DaoValue(LoadString(ids::kRequestStateFirst + 3))});
+        {DaoValue(StoredText(RequestState::Incomplete)), DaoValue::Date(clock_.Now()),
+         DaoValue(StoredText(RequestState::Finished))});
     if (db_->GetRecordsAffected() > 0) {
         log_.Printf(1, "%ld requests of the last run are incomplete", db_->GetRecordsAffected());
     }

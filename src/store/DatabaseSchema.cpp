@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/StoredStates.h"
 #include "store/DaoDatabase.h"
 
 namespace corvane {
@@ -267,13 +268,26 @@ const std::vector<SavedQuery>& SavedQueries() {
     return queries;
 }
 
+namespace {
+
+template <typename State>
+std::vector<std::string> StoredTexts(size_t count) {
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < count; ++i) {
+        texts.push_back(StoredText(static_cast<State>(i)));
+    }
+    return texts;
+}
+
+}  // namespace
+
 const std::vector<LookupTable>& LookupTables() {
     static const std::vector<LookupTable> tables = {
-        {"TrunkStates", {5309, 5310, 5311, 5312}},
-        {"TestResults", {5313, 5314, 5315, 5316, 5317, 5318, 5319}},
-        {"RequestStates", {5304, 5305, 5306, 5307, 5308}},
-        {"AlarmStates", {5322, 5323, 5324, 5377}},
-        {"NotifyStates", {5333, 5334, 5335, 5336, 5337, 5338, 5339, 5376}},
+        {"TrunkStates", StoredTexts<TrunkState>(kTrunkStateCount)},
+        {"TestResults", StoredTexts<TestResult>(kTestResultCount)},
+        {"RequestStates", StoredTexts<RequestState>(kRequestStateCount)},
+        {"AlarmStates", StoredTexts<AlarmState>(kAlarmStateCount)},
+        {"NotifyStates", StoredTexts<NotificationState>(kNotificationStateCount)},
     };
     return tables;
 }

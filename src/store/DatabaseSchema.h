@@ -66,10 +66,10 @@ struct SavedQuery {
 };
 const std::vector<SavedQuery>& SavedQueries();
 
-// Lookup tables and their rows: index and string id of the text.
+// Lookup tables and their rows: index and text.
 struct LookupTable {
     const char* table;
-    std::vector<int> stringIds;  // row i has index i
+    std::vector<std::string> texts;  // row i has index i
 };
 const std::vector<LookupTable>& LookupTables();
 

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "model/StoredStates.h"
 #include "model/VorlinModel.h"
 #include "store/AlarmContext.h"
 #include "store/DaoException.h"
@@ -251,7 +252,7 @@ void CModelWriteBack::WriteQueuedRequest(int number, QueuedRequestRecord& record
 void CModelWriteBack::AddQueuedRequestRow(CRequestsRS& rs, int number, QueuedRequestRecord& record,
                                           ViewUpdateHint& hint) {
     rs.AddNew();
-    rs.m_State = model_.Names().requestStates[1];
+    rs.m_State = StoredText(RequestState::Queued);
     rs.m_RequestTime = record.queuedTime;
     rs.m_End1IntercomIndex = static_cast<int16_t>(number);
     rs.m_End1Function = FunctionCode(0);
@@ -296,7 +297,7 @@ void CModelWriteBack::UpdateQueuedRequestRow(CRequests2RS& rs, int number,
         rs.m_End1Talk = record.source.talk != 0;
         rs.m_End1Listen = record.source.listen != 0;
         rs.m_End1Inactive = inactive;
-        if (wasInactive && !inactive && rs.m_State.Value() == model_.Names().requestStates[1]) {
+        if (wasInactive && !inactive && rs.m_State.Value() == StoredText(RequestState::Queued)) {
             RaiseBusyAlarm(requestId, number, record.source.number, record.source.talk != 0,
                            record.source.listen != 0, record.destination.intercom,
                            record.destination.functionType, record.destination.number,
@@ -309,7 +310,7 @@ void CModelWriteBack::UpdateQueuedRequestRow(CRequests2RS& rs, int number,
         ledger_.Keep(record.state);
         record.state = QueuedRequestRecord::kFree;
         rs.m_FinishedTime = record.endTime;
-        rs.m_State = model_.Names().requestStates[3];
+        rs.m_State = StoredText(RequestState::Finished);
         hint |= hint::kRequestsNew;
         RaiseAlarm(devicetype::kRequest, requestId, alarmcat::kBusy, alarmresolve::kUnresolved, {},
                    {}, 0, record.endTime);

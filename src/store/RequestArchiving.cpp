@@ -1,5 +1,5 @@
 // Archiving of requests: finished and incomplete requests leave the Requests table.
-#include "platform/StringTable.h"
+#include "model/StoredStates.h"
 #include "settings/AppSettings.h"
 #include "store/DatabaseArchiver.h"
 #include "store/DatabaseSchema.h"
@@ -31,9 +31,9 @@ void CDatabaseArchiver::ArchiveRequests(ViewUpdateHint& hint) {
     const AppSettings settings = settings_.Snapshot();
     const ArchivePolicy policy = MakeArchivePolicy(settings.RequestArchiveInUse());
     if (const auto times = requests_.BeginMoveStep(policy)) {
-        const DaoValue incomplete = LoadString(ids::kRequestStateFirst + 4);
+        const DaoValue incomplete = StoredText(RequestState::Incomplete);
         std::string condition = "((State = ?1) AND (FinishedTime < ?2))";
-        std::vector<DaoValue> params{DaoValue(LoadString(ids::kRequestStateFirst + 3)),
+        std::vector<DaoValue> params{DaoValue(StoredText(RequestState::Finished)),
                                      times->CutoffValue()};
         // The requests the start-up marked incomplete move at once when the settings say
         // so, also those marked in this very second; else they age like finished ones, from

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "log/DiagLogSource.h"
+#include "model/StoredStates.h"
 #include "store/DaoException.h"
 
 namespace corvane {
@@ -99,7 +100,7 @@ const CLookupTotalsRS::Texts kAlarmStateTotals = {
     "SELECT AlarmStates.StateIndex AS [StateIndex], Alarms.State AS [State], COUNT (*) AS "
     "[Count] FROM Alarms, AlarmStates WHERE AlarmStates.State = Alarms.State AND %s GROUP BY "
     "AlarmStates.StateIndex, Alarms.State ORDER BY AlarmStates.StateIndex ",
-    4,
+    static_cast<int>(kAlarmStateCount),
     "",
     true};
 
@@ -113,7 +114,7 @@ const CLookupTotalsRS::Texts kRequestStateTotals = {
     "SELECT RequestStates.StateIndex AS [StateIndex], Requests.State AS [State], COUNT (*) AS "
     "[Count] FROM Requests, RequestStates WHERE RequestStates.State = Requests.State AND %s "
     "GROUP BY RequestStates.StateIndex, Requests.State ORDER BY RequestStates.StateIndex ",
-    5,
+    static_cast<int>(kRequestStateCount),
     "",
     true};
 
@@ -130,7 +131,7 @@ const CLookupTotalsRS::Texts kTrunkStateTotals = {
     "SELECT TrunkStates.StateIndex AS [StateIndex], TrunkStates.State AS [State], (SELECT "
     "COUNT (*) FROM Trunks WHERE TrunkStates.State = Trunks.State AND %s) AS [Count] FROM "
     "TrunkStates ORDER BY TrunkStates.StateIndex ",
-    4,
+    static_cast<int>(kTrunkStateCount),
     "",
     true};
 
@@ -145,8 +146,8 @@ const CLookupTotalsRS::Texts kTrunkResultTotals = {
     "(*) AS [Count] FROM Trunks, TestResults WHERE TestResults.TestResult = Trunks.TestResult "
     "AND %s GROUP BY TestResults.ResultIndex, Trunks.TestResult ORDER BY "
     "TestResults.ResultIndex ",
-    7,
-    " ",
+    static_cast<int>(kTestResultCount),
+    StoredText(TestResult::None).c_str(),
     false};
 
 constexpr const char* kServiceSql =

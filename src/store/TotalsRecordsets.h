@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "model/StoredStates.h"
 #include "store/DaoRecordset.h"
 
 namespace corvane {
@@ -27,6 +29,10 @@ public:
 
     // The total of one lookup index, 0 outside the table.
     long GetTotal(int index) const;
+    // The total of one state, whose value is its lookup index.
+    template <typename State>
+    requires std::is_enum_v<State>
+    long GetTotal(State state) const { return GetTotal(static_cast<int>(state)); }
     // The sum over every row, indexes outside the table included.
     long GetGrandTotal() const { return grandTotal_; }
 
@@ -58,40 +64,39 @@ private:
     long grandTotal_ = 0;
 };
 
-// Alarms per state: 0 "Active", 1 "Resolved", 2 "Stale", 3 "Unresolved", and all.
+// Alarms per AlarmState, and all.
 class CAlarmStatusRS final : public CLookupTotalsRS {
 public:
     explicit CAlarmStatusRS(CDaoDatabase& db);
-    long GetActive() const { return GetTotal(0); }
-    long GetResolved() const { return GetTotal(1); }
-    long GetStale() const { return GetTotal(2); }
-    long GetUnresolved() const { return GetTotal(3); }
+    long GetActive() const { return GetTotal(AlarmState::Active); }
+    long GetResolved() const { return GetTotal(AlarmState::Resolved); }
+    long GetStale() const { return GetTotal(AlarmState::Stale); }
+    long GetUnresolved() const { return GetTotal(AlarmState::Unresolved); }
 };
 
-// Requests per state: 0 "Alloc", 1 "Queued", 2 "Active", 3 "Finished", 4 "Incomplete",
-// and all.
+// Requests per RequestState, and all.
 class CRequestStatusRS final : public CLookupTotalsRS {
 public:
     explicit CRequestStatusRS(CDaoDatabase& db);
-    long GetAllocated() const { return GetTotal(0); }
-    long GetQueued() const { return GetTotal(1); }
-    long GetActive() const { return GetTotal(2); }
-    long GetFinished() const { return GetTotal(3); }
-    long GetIncomplete() const { return GetTotal(4); }
+    long GetAllocated() const { return GetTotal(RequestState::Allocated); }
+    long GetQueued() const { return GetTotal(RequestState::Queued); }
+    long GetActive() const { return GetTotal(RequestState::Active); }
+    long GetFinished() const { return GetTotal(RequestState::Finished); }
+    long GetIncomplete() const { return GetTotal(RequestState::Incomplete); }
 };
 
-// Trunks per state: 0 "Idle", 1 "Alloc", 2 "In Use", 3 "Maint", and all.
+// Trunks per TrunkState, and all.
 class CTrunkStatusRS final : public CLookupTotalsRS {
 public:
     explicit CTrunkStatusRS(CDaoDatabase& db);
-    long GetIdle() const { return GetTotal(0); }
-    long GetAllocated() const { return GetTotal(1); }
-    long GetInUse() const { return GetTotal(2); }
-    long GetMaintenance() const { return GetTotal(3); }
+    long GetIdle() const { return GetTotal(TrunkState::Idle); }
+    long GetAllocated() const { return GetTotal(TrunkState::Allocated); }
+    long GetInUse() const { return GetTotal(TrunkState::InUse); }
+    long GetMaintenance() const { return GetTotal(TrunkState::Maintenance); }
 };
 
-// Trunks per test result 0-6 ("Pass" .. "Skipped", " "); never-tested trunks (" ") count
-// 0, and there is no grand total.
+// Trunks per TestResult; never-tested trunks (TestResult::None) count 0, and there is no
+// grand total.
 class CTrunkResultsRS final : public CLookupTotalsRS {
 public:
     explicit CTrunkResultsRS(CDaoDatabase& db);

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <string>
 
+#include "model/StoredStates.h"
 #include "model/VorlinModel.h"
 #include "store/DaoException.h"
 #include "store/ModelWriteBack.h"
@@ -179,7 +180,6 @@ void CModelWriteBack::WriteTrunkUsage(int number, TrunkUsageRecord& usage, ViewU
 
 void CModelWriteBack::WriteUsageRow(CRequestsRS& rs, int number, TrunkUsageRecord& usage,
                                     ViewUpdateHint& hint) {
-    const auto& names = model_.Names();
     const bool add = usage.requestNumber == kNone;
     if (add) {
         rs.AddNew();
@@ -194,7 +194,8 @@ void CModelWriteBack::WriteUsageRow(CRequestsRS& rs, int number, TrunkUsageRecor
     rs.m_End2IntercomIndex = static_cast<int16_t>(usage.destination.intercom);
     rs.m_End2Function = FunctionCode(usage.destination.functionType);
     rs.m_End2Number = usage.destination.number;
-    rs.m_State = names.requestStates[usage.state == TrunkUsageRecord::kInUse ? 2 : 0];
+    rs.m_State = StoredText(usage.state == TrunkUsageRecord::kInUse ? RequestState::Active
+                                                                    : RequestState::Allocated);
     rs.m_Trunk1Index = static_cast<int16_t>(number);
     if (usage.cascadeTrunk >= 0 && usage.cascadeTrunk < kTrunkCount) {
         rs.m_Trunk2Index = static_cast<int16_t>(usage.cascadeTrunk);
@@ -214,7 +215,6 @@ void CModelWriteBack::WriteUsageRow(CRequestsRS& rs, int number, TrunkUsageRecor
 
 void CModelWriteBack::UpdateUsageRow(CRequests2RS& rs, TrunkUsageRecord& usage,
                                      ViewUpdateHint& hint) {
-    const auto& names = model_.Names();
     if (!rs.Seek(static_cast<int32_t>(usage.requestNumber))) {
         // Its row was refused, or is gone: an ended usage frees its record all the same.
         if (usage.state == TrunkUsageRecord::kEnded) {
@@ -225,7 +225,7 @@ void CModelWriteBack::UpdateUsageRow(CRequests2RS& rs, TrunkUsageRecord& usage,
     }
     rs.Edit();
     const int requestId = rs.m_RequestID;
-    const bool wasQueued = rs.m_State.Value() == names.requestStates[1];
+    const bool wasQueued = rs.m_State.Value() == StoredText(RequestState::Queued);
     if (usage.state == TrunkUsageRecord::kEnded) {
         ledger_.Keep(usage.state);
         usage.state = TrunkUsageRecord::kFree;
@@ -234,14 +234,15 @@ void CModelWriteBack::UpdateUsageRow(CRequests2RS& rs, TrunkUsageRecord& usage,
                        {}, {}, 0, usage.endTime);
         }
         rs.m_FinishedTime = usage.endTime;
-        rs.m_State = names.requestStates[3];
+        rs.m_State = StoredText(RequestState::Finished);
     } else {
         WriteEndFlags(rs, usage);
         if (wasQueued) {
             RaiseAlarm(devicetype::kRequest, requestId, alarmcat::kBusy, alarmresolve::kResolve, {},
                        {}, 0);
         }
-        rs.m_State = names.requestStates[usage.state == TrunkUsageRecord::kInUse ? 2 : 0];
+        rs.m_State = StoredText(usage.state == TrunkUsageRecord::kInUse ? RequestState::Active
+                                                                        : RequestState::Allocated);
     }
     rs.Update();
     hint |= hint::kRequestsEdited;

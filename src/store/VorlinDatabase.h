@@ -7,6 +7,7 @@
 #include <string>
 
 #include "log/DiagLogSource.h"
+#include "model/StoredStates.h"
 #include "platform/Clock.h"
 #include "store/DaoDatabase.h"
 #include "store/DatabaseOutage.h"
@@ -105,10 +106,10 @@ public:
     // Records a trunk test step; ORs the view hint bits of what changed into hint. A result
     // the database does not take waits, with its time, until it takes writes again; a later
     // result of the same trunk takes its place.
-    void CopyTrunkTestResultsToDatabase(int trunk, int result, const std::string& text,
+    void CopyTrunkTestResultsToDatabase(int trunk, TestResult result, const std::string& text,
                                         uint32_t& hint, const CDiagLogSource& trunkTestLog);
     // The same with the text of a string id.
-    void RecordTrunkTestResultId(int trunk, int result, int stringId, uint32_t& hint,
+    void RecordTrunkTestResultId(int trunk, TestResult result, int stringId, uint32_t& hint,
                                  const CDiagLogSource& trunkTestLog);
     // Writes the results that wait, in order (the tick); ORs in the hint bits of what changed.
     void WritePendingTestResults(uint32_t& hint, const CDiagLogSource& trunkTestLog);

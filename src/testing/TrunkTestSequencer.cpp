@@ -81,15 +81,15 @@ void CTrunkTestSequencer::ApplyTestQueueChanges(ViewUpdateHint& hint) {
         TrunkPendingOps& ops = trunk.PendingOps();
         if (ops.cancelTestRequested != 0) {
             ops.cancelTestRequested = 0;
-            Record(n, testresult::kNone, "", hint);
+            Record(n, TestResult::None, "", hint);
         }
         if (ops.clearResultsRequested != 0) {
             ops.clearResultsRequested = 0;
-            Record(n, testresult::kNone, "", hint);
+            Record(n, TestResult::None, "", hint);
         }
         if (ops.queuedForTesting != 0) {
             ops.queuedForTesting = 0;
-            Record(n, testresult::kPending, "", hint);
+            Record(n, TestResult::Pending, "", hint);
         }
     }
     model_.SetTestQueueChanged(false);
@@ -225,13 +225,14 @@ void CTrunkTestSequencer::ForgetCascadeWait(int trunk) {
     }
 }
 
-void CTrunkTestSequencer::Record(int trunk, int result, const std::string& text,
+void CTrunkTestSequencer::Record(int trunk, TestResult result, const std::string& text,
                                  ViewUpdateHint& hint) {
     ForgetCascadeWait(trunk);
     db_.CopyTrunkTestResultsToDatabase(trunk, result, text, hint, model_.TrunkTestLog());
 }
 
-void CTrunkTestSequencer::RecordId(int trunk, int result, int stringId, ViewUpdateHint& hint) {
+void CTrunkTestSequencer::RecordId(int trunk, TestResult result, int stringId,
+                                   ViewUpdateHint& hint) {
     ForgetCascadeWait(trunk);
     db_.RecordTrunkTestResultId(trunk, result, stringId, hint, model_.TrunkTestLog());
 }
@@ -280,7 +281,7 @@ std::optional<CTrunkTestSequencer::Next> CTrunkTestSequencer::AwaitSetUp(const s
         *setUp = true;
     }
     if (poll == Poll::Failed) {
-        Record(testresult::kError, failure, hint);
+        Record(TestResult::Error, failure, hint);
         EndNow();
         return failureState == trunkteststate::kIdle ? WaitIn(failureState) : GoTo(failureState);
     }
@@ -308,7 +309,7 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::AwaitMeasurement(Judge judge, int
     }
     if (outcome == Measure::NotCommunicating) {
         steps_.abort = true;
-        Record(testresult::kError, InstrumentText("Not communicating with %s"), hint);
+        Record(TestResult::Error, InstrumentText("Not communicating with %s"), hint);
         EndNow();
     } else {
         (this->*judge)(outcome, m, hint);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "model/ModelNumbers.h"
+#include "model/StoredStates.h"
 #include "model/ViewUpdateHint.h"
 #include "platform/Clock.h"
 #include "testing/TrunkTestSequencerStates.h"
@@ -161,13 +162,13 @@ private:
 
     // Helpers (TrunkTestSequencer.cpp).
     CTrunkData& Trunk(int number) const;
-    void Record(int trunk, int result, const std::string& text, ViewUpdateHint& hint);
-    void Record(int result, const std::string& text, ViewUpdateHint& hint) {
+    void Record(int trunk, TestResult result, const std::string& text, ViewUpdateHint& hint);
+    void Record(TestResult result, const std::string& text, ViewUpdateHint& hint) {
         Record(trunk_, result, text, hint);
     }
     // The same with the text of a string id.
-    void RecordId(int trunk, int result, int stringId, ViewUpdateHint& hint);
-    void RecordId(int result, int stringId, ViewUpdateHint& hint) {
+    void RecordId(int trunk, TestResult result, int stringId, ViewUpdateHint& hint);
+    void RecordId(TestResult result, int stringId, ViewUpdateHint& hint) {
         RecordId(trunk_, result, stringId, hint);
     }
     // A trunk with a new result no longer waits for a cascade trunk.

@@ -24,7 +24,7 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::LoopBackAtFarEnd(int testingText,
                                                                 int farEnd, int trunk,
                                                                 int waitState,
                                                                 ViewUpdateHint& hint) {
-    RecordId(testresult::kTesting, testingText, hint);
+    RecordId(TestResult::Testing, testingText, hint);
     const int farEndIndex = farEnd - 1;
     const int trunkIndex = trunk - 1;
     return Request(
@@ -44,7 +44,7 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::WaitPortLoopback(ViewUpdateHint& 
                                      trunkteststate::kIdle, hint)) {
         return *next;
     }
-    Record(testresult::kTesting, InstrumentText("Performing %s loopback test..."), hint);
+    Record(TestResult::Testing, InstrumentText("Performing %s loopback test..."), hint);
     model_.TrunkTestLog().Printf(3, "Trunk %d: %s test loopback", trunk_, instrumentName_.c_str());
     return StartMeasurement(trunkteststate::kMeasureLoopback, 0, loopLimit_, 0);
 }
@@ -65,7 +65,7 @@ void CTrunkTestSequencer::JudgeLoopback(Measure outcome, const TrunkTestMeasurem
         case Measure::Measured: {
             const int loss = m.transmittedLevel - m.receivedLevel;
             if (loss > loopLimit_) {
-                Record(testresult::kError,
+                Record(TestResult::Error,
                        StrFormat("%sLoopLoss=%3.1f is greater than limit=%3.1f, test aborted", name,
                                  Db(loss), Db(loopLimit_)),
                        hint);
@@ -85,13 +85,13 @@ void CTrunkTestSequencer::JudgeLoopback(Measure outcome, const TrunkTestMeasurem
         }
         case Measure::Failed:
             steps_.abort = true;
-            Record(testresult::kError, StrFormat("%s loopback test failed", name), hint);
+            Record(TestResult::Error, StrFormat("%s loopback test failed", name), hint);
             loopbackAlarm(alarmresolve::kRaise, StrFormat("%s loopback failed", name));
             EndNow();
             break;
         case Measure::TimedOut:
             steps_.abort = true;
-            Record(testresult::kError, StrFormat("%s loopback test timed out", name), hint);
+            Record(TestResult::Error, StrFormat("%s loopback test timed out", name), hint);
             loopbackAlarm(alarmresolve::kRaise, StrFormat("%s loopback timed out", name));
             EndNow();
             break;
@@ -139,7 +139,7 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::WaitFarEndLoop(ViewUpdateHint& hi
 void CTrunkTestSequencer::FailTrunkMeasurement(const char* text, const char* alarm,
                                                ViewUpdateHint& hint) {
     steps_.abort = true;
-    Record(testresult::kFail, text, hint);
+    Record(TestResult::Fail, text, hint);
     MeasuredTrunkAlarms(trunk_, alarmresolve::kRaise, alarm);
     if (settings_.Snapshot().LeaveFailedTrunksInMaintenanceMode) {
         steps_.trunkInMaintenance = false;
@@ -172,7 +172,7 @@ void CTrunkTestSequencer::JudgeTrunk(Measure outcome, const TrunkTestMeasurement
             }
             EndNow();
             if (loss > trunkLimit_) {
-                Record(testresult::kFail, text, hint);
+                Record(TestResult::Fail, text, hint);
                 if (s.LeaveFailedTrunksInMaintenanceMode) {
                     steps_.trunkInMaintenance = false;
                 }
@@ -180,7 +180,7 @@ void CTrunkTestSequencer::JudgeTrunk(Measure outcome, const TrunkTestMeasurement
                 MeasuredTrunkAlarms(trunk_, alarmresolve::kRaise,
                                     StrFormat("Loss = %3.1fdB", Db(loss)));
             } else {
-                Record(testresult::kPass, text, hint);
+                Record(TestResult::Pass, text, hint);
                 if (s.ReturnPassedTrunksToActiveService) {
                     steps_.trunkInMaintenance = true;
                 }
@@ -226,8 +226,8 @@ void CTrunkTestSequencer::FailCascadeMeasurement(const std::string& text,
                                                  const std::string& cascadeText,
                                                  const std::string& alarm, ViewUpdateHint& hint) {
     steps_.abort = true;
-    Record(testresult::kError, text, hint);
-    Record(cascadeTrunk_, testresult::kFail, cascadeText, hint);
+    Record(TestResult::Error, text, hint);
+    Record(cascadeTrunk_, TestResult::Fail, cascadeText, hint);
     if (settings_.Snapshot().LeaveFailedTrunksInMaintenanceMode) {
         steps_.cascadeInMaintenance = false;
     }
@@ -300,7 +300,7 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::WaitClearCascadeLoop(ViewUpdateHi
             model_.TrunkTestLog().Printf(1, "Trunk %d: Clear xpnt loopback cascade trunk failed",
                                          trunk_);
         } else {
-            Record(testresult::kError, "Clear xpnt loopback cascade trunk failed", hint);
+            Record(TestResult::Error, "Clear xpnt loopback cascade trunk failed", hint);
         }
         steps_.abort = true;
         EndNow();

@@ -87,20 +87,20 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::Scan(ViewUpdateHint& hint) {
         if (paused && !manual) {
             // The pause ends the scan: this trunk comes first once testing resumes, and what
             // lies beyond it waits, the operator's requests and manual tests included.
-            RecordId(n, testresult::kPending, ids::kTestPaused, hint);
+            RecordId(n, TestResult::Pending, ids::kTestPaused, hint);
             model_.SetTrunkTestPosition(n - 1);
             model_.SetTrunkOperationsPending(true);
             return Next::Wait;
         }
         if (clock_.Steady() - lastEnd_ < std::chrono::seconds(s.InterTestDelay)) {
-            RecordId(n, testresult::kPending, ids::kTestPausing, hint);
+            RecordId(n, TestResult::Pending, ids::kTestPausing, hint);
             model_.SetTrunkTestPosition(n - 1);
             model_.SetTrunkOperationsPending(true);
             return Next::Wait;
         }
         std::string reason;
         if (SkipReason(trunk, manual, reason)) {
-            Record(n, testresult::kSkipped, reason, hint);
+            Record(n, TestResult::Skipped, reason, hint);
             model_.SetTrunkOperationsPending(true);
             continue;
         }
@@ -122,7 +122,7 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::StartTest(int trunk, bool manual,
                                                          ViewUpdateHint& hint) {
     trunk_ = trunk;
     if (!controller_->IsCommunicating()) {
-        Record(testresult::kError, "Not communicating with Quillex", hint);
+        Record(TestResult::Error, "Not communicating with Quillex", hint);
         EndNow();
         return Next::Wait;
     }
@@ -131,11 +131,11 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::StartTest(int trunk, bool manual,
     instrumentDeviceType_ =
         CVorlinModel::GetAnalyzerDeviceType(model_.GetAnalyzerType(s.AudioAnalyzer));
     if (!tester_->IsConnected()) {
-        Record(testresult::kError, InstrumentText("Not communicating with %s"), hint);
+        Record(TestResult::Error, InstrumentText("Not communicating with %s"), hint);
         EndNow();
         return Next::Wait;
     }
-    RecordId(testresult::kTesting, ids::kTestStarting, hint);
+    RecordId(TestResult::Testing, ids::kTestStarting, hint);
     model_.SetTrunkTestPosition(trunk);
     loopLimit_ = s.AllowedTonexaLoopLoss * 10;
     cascadeLimit_ = s.AllowedCascadeLoopLoss * 10;
@@ -153,7 +153,7 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::StartTest(int trunk, bool manual,
         loopbackFresh_ = true;
         return GoTo(trunkteststate::kSetPortLoopback);
     }
-    Record(testresult::kTesting, InstrumentText("Skipping %s loopback test..."), hint);
+    Record(TestResult::Testing, InstrumentText("Skipping %s loopback test..."), hint);
     loopbackFresh_ = false;
     return GoTo(trunkteststate::kChooseCascade);
 }
@@ -257,13 +257,13 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::ChooseCascade(ViewUpdateHint& hin
         return GoTo(trunkteststate::kSetCascadeMaintenance);
     }
     if (choice.exists) {
-        Record(testresult::kSkipped, "Cascade needed but no cascade trunk available", hint);
+        Record(TestResult::Skipped, "Cascade needed but no cascade trunk available", hint);
         Trunk(trunk_).PendingOps().testWanted = 1;
         model_.SetTrunkOperationsPending(true);
         waitingForCascade_.set(static_cast<size_t>(trunk_));
         return WaitIn(trunkteststate::kIdle);
     }
-    Record(testresult::kError, "Cascade needed but no cascade trunk exists", hint);
+    Record(TestResult::Error, "Cascade needed but no cascade trunk exists", hint);
     EndNow();
     return WaitIn(trunkteststate::kIdle);
 }

@@ -44,10 +44,4 @@ inline constexpr int kComplete = 36;
 inline constexpr int kCount = 37;
 }  // namespace trunkteststate
 
-// The TestResult of a trunk, as the TestResults table names them.
-namespace testresult {
-inline constexpr int kPass = 0, kFail = 1, kError = 2, kPending = 3, kTesting = 4, kSkipped = 5,
-                     kNone = 6;
-}
-
 }  // namespace corvane

@@ -12,7 +12,7 @@
 namespace corvane {
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::SetCascadeMaintenance(ViewUpdateHint& hint) {
-    RecordId(testresult::kTesting, ids::kTestPuttingCascadeInMaint, hint);
+    RecordId(TestResult::Testing, ids::kTestPuttingCascadeInMaint, hint);
     if (Trunk(cascadeTrunk_).State() == CTrunkData::kMaint) {
         return GoTo(trunkteststate::kPrepareMaintenance);
     }
@@ -36,12 +36,12 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::PrepareMaintenance(ViewUpdateHint
         settings_.Snapshot().SkipInUseTrunks) {
         return GoTo(trunkteststate::kTrunkInUse);
     }
-    RecordId(testresult::kTesting, ids::kTestPuttingTrunkInMaint, hint);
+    RecordId(TestResult::Testing, ids::kTestPuttingTrunkInMaint, hint);
     return GoTo(trunkteststate::kSetMaintenance);
 }
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::TrunkInUse(ViewUpdateHint& hint) {
-    Record(testresult::kSkipped, "Trunk was in use, test still pending...", hint);
+    Record(TestResult::Skipped, "Trunk was in use, test still pending...", hint);
     TrunkPendingOps& ops = Trunk(trunk_).PendingOps();
     ops.manualTest = 0;
     ops.testWanted = 1;
@@ -76,7 +76,7 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::WaitSetMaintenance(ViewUpdateHint
         // The trunk was not in maintenance before; should the controller have done it after
         // all, the tear-down returns it to service.
         steps_.trunkInMaintenance = true;
-        Record(testresult::kError, "Set maintenance mode target trunk failed", hint);
+        Record(TestResult::Error, "Set maintenance mode target trunk failed", hint);
         EndNow();
         return GoTo(trunkteststate::kClearFarEndLoop);
     }

@@ -3,10 +3,10 @@
 #include <climits>
 #include <string>
 
+#include "fakes/LogCapture.h"
 #include "log/DiagLogSource.h"
 #include "mail/AlarmNotificationMessages.h"
 #include "mail/AlarmSamples.h"
-#include "fakes/LogCapture.h"
 #include "mail/MailQueue.h"
 #include "settings/AppSettings.h"
 
@@ -115,16 +115,20 @@ TEST_F(QueueAlarmNotificationsTest, QueuesWhatTheKindAsksFor) {
         bool email;
         bool page;
         const char* emailTo;
-        int state;
+        NotificationState state;
         std::vector<std::string> subjects;
     } cases[] = {
-        {false, false, "ops@x", kNotificationError, {}},
-        {true, false, "ops@x", kNotificationSent, {EmailSubject(kAlarm)}},
-        {false, true, "ops@x", kNotificationSent, {PagerSubject(kAlarm)}},
-        {true, true, "ops@x", kNotificationSent, {EmailSubject(kAlarm), PagerSubject(kAlarm)}},
-        {true, false, "", kNotificationError, {}},   // no list: nothing is tried
-        {true, false, ";", kNotificationError, {}},  // a list without an address
-        {true, true, ";", kNotificationSent, {PagerSubject(kAlarm)}},
+        {false, false, "ops@x", NotificationState::Error, {}},
+        {true, false, "ops@x", NotificationState::Sent, {EmailSubject(kAlarm)}},
+        {false, true, "ops@x", NotificationState::Sent, {PagerSubject(kAlarm)}},
+        {true,
+         true,
+         "ops@x",
+         NotificationState::Sent,
+         {EmailSubject(kAlarm), PagerSubject(kAlarm)}},
+        {true, false, "", NotificationState::Error, {}},   // no list: nothing is tried
+        {true, false, ";", NotificationState::Error, {}},  // a list without an address
+        {true, true, ";", NotificationState::Sent, {PagerSubject(kAlarm)}},
     };
     for (const auto& c : cases) {
         AppSettings s = Settings();
@@ -144,10 +148,10 @@ TEST_F(QueueAlarmNotificationsTest, SaysWhyNothingWasQueued) {
     AppSettings s = Settings();
     s.SendEmail[3] = true;
     s.EmailTO[3] = " ; ";
-    EXPECT_EQ(QueueAlarmNotifications(kAlarm, s, queue, source), kNotificationError);
+    EXPECT_EQ(QueueAlarmNotifications(kAlarm, s, queue, source), NotificationState::Error);
     AlarmNotificationInput noKind = kAlarm;
     noKind.kind = INT_MAX;
-    EXPECT_EQ(QueueAlarmNotifications(noKind, s, queue, source), kNotificationError);
+    EXPECT_EQ(QueueAlarmNotifications(noKind, s, queue, source), NotificationState::Error);
     EXPECT_EQ(queue.Size(), 0u);
     const std::string text = log.Text();
     EXPECT_NE(text.find("Alarm 103: no e-mail sent: the EmailTO list names no address"),

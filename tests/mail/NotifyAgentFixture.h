@@ -95,7 +95,7 @@ protected:
 
     void Queue(const AlarmNotificationInput& alarm) {
         ASSERT_EQ(QueueAlarmNotifications(alarm, settings.Snapshot(), queue, passLog),
-                  kNotificationSent);
+                  NotificationState::Sent);
     }
 
     // The agent begins with what an outbox kept; a response time-out on the manual clock

@@ -345,7 +345,7 @@ protected:
     void KeepAndQueue(const AlarmNotificationInput& alarm) {
         CMailQueue built;
         ASSERT_EQ(QueueAlarmNotifications(alarm, settings.Snapshot(), built, passLog),
-                  kNotificationSent);
+                  NotificationState::Sent);
         std::vector<std::unique_ptr<CSMTPMessage>> messages;
         while (auto m = built.PopPendingMail()) {
             messages.push_back(std::move(m));

@@ -237,7 +237,7 @@ TEST_F(AlarmRaisingTest, KindsSwitchesAndSettings) {
 TEST_F(AlarmRaisingTest, AcknowledgeAndCancelQueueOperations) {
     const WallTime when = clock.Now() - seconds(60);
     EXPECT_TRUE(doc->AcknowledgeAlarm(31, when));
-    EXPECT_TRUE(doc->CancelAlarmNotification(32, 2, when));
+    EXPECT_TRUE(doc->CancelAlarmNotification(32, NotificationState::Cancelled, when));
     EXPECT_TRUE(doc->TakeDirty(ModelCollection::Alarms));
     auto lock = doc->LockAlarms();
     ASSERT_EQ(doc->AlarmQueue().size(), 2u);

@@ -131,14 +131,14 @@ TEST(ListRowKeysTest, KeysAndTrunkRows) {
     const CNameTables names;
     const SelectedTrunkRow row = ParseSelectedTrunkRow(names, "17", "Maint", "Y", "Skipped");
     EXPECT_EQ(row.trunk, 17);
-    EXPECT_EQ(row.state, 3);
+    EXPECT_EQ(row.state, TrunkState::Maintenance);
     EXPECT_EQ(row.outOfService, 1);
-    EXPECT_EQ(row.testResult, 5);
+    EXPECT_EQ(row.testResult, TestResult::Skipped);
     const SelectedTrunkRow other = ParseSelectedTrunkRow(names, "x", "Busy", "-", " ");
     EXPECT_EQ(other.trunk, kNone);
-    EXPECT_EQ(other.state, 0);
+    EXPECT_EQ(other.state, TrunkState::Idle);
     EXPECT_EQ(other.outOfService, 0);
-    EXPECT_EQ(other.testResult, 6);
+    EXPECT_EQ(other.testResult, TestResult::None);
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST(ModelRecordsTest, PendingOperationPairs) {
     EXPECT_EQ(ops.force, 1);
 }
 
-TEST(NameTablesTest, LoadedFromTheStringTable) {
+TEST(NameTablesTest, HoldTheStoredTextsAndTheStringTableNames) {
     const CNameTables names;
     EXPECT_EQ(names.requestStates[4], "Incomplete");
     EXPECT_EQ(names.trunkStates[2], "In Use");

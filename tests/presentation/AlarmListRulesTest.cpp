@@ -54,10 +54,9 @@ TEST(AlarmListRulesTest, WhichSelectedAlarmsTheCommandsChange) {
     EXPECT_TRUE(NeedsAcknowledge("-"));
     EXPECT_TRUE(NeedsAcknowledge(""));
     EXPECT_FALSE(NeedsAcknowledge("Y"));
-    const CNameTables names;
-    EXPECT_TRUE(HasPendingNotification("Pending", names));
+    EXPECT_TRUE(HasPendingNotification("Pending"));
     for (const char* other : {"None", "Cancelled", "Sent", ""}) {
-        EXPECT_FALSE(HasPendingNotification(other, names)) << other;
+        EXPECT_FALSE(HasPendingNotification(other)) << other;
     }
 }
 

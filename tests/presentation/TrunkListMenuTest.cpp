@@ -31,7 +31,7 @@ std::string Shape(const TrunkMenu& menu) {
     return out;
 }
 
-SelectedTrunkRow Row(int state, int result, int outOfService = 0) {
+SelectedTrunkRow Row(TrunkState state, TestResult result, int outOfService = 0) {
     SelectedTrunkRow row;
     row.trunk = 7;
     row.state = state;
@@ -40,8 +40,11 @@ SelectedTrunkRow Row(int state, int result, int outOfService = 0) {
     return row;
 }
 
-constexpr int kIdle = 0, kInUse = 2, kMaint = 3;
-constexpr int kPass = 0, kPending = 3, kTesting = 4, kSkipped = 5, kNone = 6;
+constexpr TrunkState kIdle = TrunkState::Idle, kInUse = TrunkState::InUse,
+                     kMaint = TrunkState::Maintenance;
+constexpr TestResult kPass = TestResult::Pass, kPending = TestResult::Pending,
+                     kTesting = TestResult::Testing, kSkipped = TestResult::Skipped,
+                     kNone = TestResult::None;
 
 TEST(TrunkListMenuTest, RemovesWhatDoesNotApply) {
     struct Case {
@@ -112,8 +115,8 @@ TEST(TrunkListMenuTest, CommandsActOnlyOnTheRowsTheyFit) {
         {trunkcmd::kCancelPendingTest, Row(kIdle, kPending), true},
         {trunkcmd::kCancelPendingTest, Row(kIdle, kSkipped), true},
         {trunkcmd::kCancelPendingTest, Row(kIdle, kPass), false},
-        {trunkcmd::kCancelPendingTest, Row(kIdle, 1), false},  // fail
-        {trunkcmd::kCancelPendingTest, Row(kIdle, 2), false},  // error
+        {trunkcmd::kCancelPendingTest, Row(kIdle, TestResult::Fail), false},
+        {trunkcmd::kCancelPendingTest, Row(kIdle, TestResult::Error), false},
         {trunkcmd::kClearTestResults, Row(kIdle, kTesting), false},
         {trunkcmd::kClearTestResults, Row(kIdle, kPass), true},
         {trunkcmd::kQueueForTesting, Row(kMaint, kTesting), true},
@@ -121,7 +124,8 @@ TEST(TrunkListMenuTest, CommandsActOnlyOnTheRowsTheyFit) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TrunkCommandActsOn(c.command, c.row), c.acts)
-            << c.command << " state " << c.row.state << " result " << c.row.testResult;
+            << c.command << " state " << static_cast<int>(c.row.state) << " result "
+            << static_cast<int>(c.row.testResult);
     }
 }
 

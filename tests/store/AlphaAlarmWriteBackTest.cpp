@@ -121,7 +121,7 @@ TEST_F(WriteBackTest, AcknowledgeAndCancel) {
     doc->AcknowledgeAlarm(id, clock.Now());
     EXPECT_EQ(Tick(), hint::kAlarmsEdited);
     EXPECT_EQ(raw.One("SELECT Acknowledged FROM Alarms"), "-1");
-    doc->CancelAlarmNotification(id, 2, clock.Now());
+    doc->CancelAlarmNotification(id, NotificationState::Cancelled, clock.Now());
     EXPECT_EQ(Tick(), hint::kAlarmsEdited);
     EXPECT_EQ(raw.One("SELECT Notification FROM Alarms"), "Cancelled");
     // A key that no longer exists writes nothing.

@@ -132,7 +132,7 @@ TEST_F(DatabaseChecksTest, UnfinishedTestResultsAreCleared) {
 TEST_F(DatabaseChecksTest, TestResultsAreRecordedWithTheirHints) {
     CDiagLogSource log("TrunkTest", "Trunk Test log", 0);
     uint32_t hint = 0;
-    store_->CopyTrunkTestResultsToDatabase(2, 1, "Loss 12 dB", hint, log);
+    store_->CopyTrunkTestResultsToDatabase(2, TestResult::Fail, "Loss 12 dB", hint, log);
     EXPECT_EQ(hint, corvane::hint::kTrunksEdited);
     EXPECT_EQ(RawDb(DbPath()).One("SELECT TestResult || ',' || TestData || ',' || TestTime FROM "
                                   "Trunks WHERE TrunkIndex = 2"),
@@ -141,13 +141,13 @@ TEST_F(DatabaseChecksTest, TestResultsAreRecordedWithTheirHints) {
     hint = 0;
     clock.Advance(std::chrono::seconds(1));
     settings.Modify([](AppSettings& s) { s.AutoUpdateSortOrder = true; });
-    store_->CopyTrunkTestResultsToDatabase(2, 1, "Loss 12 dB", hint, log);
+    store_->CopyTrunkTestResultsToDatabase(2, TestResult::Fail, "Loss 12 dB", hint, log);
     EXPECT_EQ(hint, corvane::hint::kTrunksEdited);
     hint = 0;
-    store_->CopyTrunkTestResultsToDatabase(2, 0, "Loss 12 dB", hint, log);
+    store_->CopyTrunkTestResultsToDatabase(2, TestResult::Pass, "Loss 12 dB", hint, log);
     EXPECT_EQ(hint, corvane::hint::kTrunksEdited | corvane::hint::kTrunkSortColumns);
     hint = 0;
-    store_->CopyTrunkTestResultsToDatabase(77, 0, "none", hint, log);
+    store_->CopyTrunkTestResultsToDatabase(77, TestResult::Pass, "none", hint, log);
     EXPECT_EQ(hint, 0u);
     EXPECT_TRUE(ui.DatabaseErrors().empty());
 }
@@ -155,7 +155,7 @@ TEST_F(DatabaseChecksTest, TestResultsAreRecordedWithTheirHints) {
 TEST_F(DatabaseChecksTest, AResultWithAStringIdRecordsTheStringsText) {
     CDiagLogSource log("TrunkTest", "Trunk Test log", 0);
     uint32_t hint = 0;
-    store_->RecordTrunkTestResultId(2, 4, ids::kTestStarting, hint, log);
+    store_->RecordTrunkTestResultId(2, TestResult::Testing, ids::kTestStarting, hint, log);
     EXPECT_EQ(hint, 0x40u);
     EXPECT_EQ(RawDb(DbPath()).One("SELECT TestResult || ',' || TestData FROM Trunks WHERE "
                                   "TrunkIndex = 2"),

@@ -229,13 +229,15 @@ TEST_F(WriteBackFailureTest, TestResultsInsideAnOutageWaitForTheDatabase) {
         Refuse(refusal);
         uint32_t hint = 0;
         clock.Advance(10s);
-        store->CopyTrunkTestResultsToDatabase(2, 4, "", hint, trunkTestLog);  // Testing
+        store->CopyTrunkTestResultsToDatabase(2, TestResult::Testing, "", hint, trunkTestLog);
         clock.Advance(10s);
         const std::string passed = Stamp();
-        store->CopyTrunkTestResultsToDatabase(3, 0, "Loss 1.0 dB", hint, trunkTestLog);
+        store->CopyTrunkTestResultsToDatabase(3, TestResult::Pass, "Loss 1.0 dB", hint,
+                                              trunkTestLog);
         clock.Advance(10s);
         const std::string failed = Stamp();
-        store->CopyTrunkTestResultsToDatabase(2, 1, "Loss 12.0 dB", hint, trunkTestLog);
+        store->CopyTrunkTestResultsToDatabase(2, TestResult::Fail, "Loss 12.0 dB", hint,
+                                              trunkTestLog);
         Tick();
         EXPECT_EQ(hint, 0u);
         EXPECT_EQ(raw.One("SELECT group_concat(TestResult || '/' || IFNULL(TestTime, '-')) FROM "

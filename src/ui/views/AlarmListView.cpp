@@ -132,9 +132,8 @@ void CAlarmListView::CancelNotifications() {
     const WallTime now = std::chrono::system_clock::now();
     for (const int row : SelectedRows()) {
         const int alarm = RowNumber(row, listpos::kAlarmId);
-        if (alarm != INT_MAX &&
-            HasPendingNotification(Cell(row, listpos::kAlarmNotification), context_.doc.Names())) {
-            context_.doc.CancelAlarmNotification(alarm, kCancelledNotification, now);
+        if (alarm != INT_MAX && HasPendingNotification(Cell(row, listpos::kAlarmNotification))) {
+            context_.doc.CancelAlarmNotification(alarm, NotificationState::Cancelled, now);
         }
     }
 }

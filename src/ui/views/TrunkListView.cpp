@@ -19,8 +19,6 @@
 namespace corvane {
 namespace {
 
-constexpr int kStateInUse = 2;
-
 void AddItems(QMenu& menu, const TrunkMenu& items,
               const std::function<QAction*(QMenu&, int, const QString&)>& addCommand) {
     for (const TrunkMenuItem& item : items) {
@@ -217,7 +215,8 @@ void CTrunkListView::TestTrunkNow(const SelectedTrunkRow& row) {
         return;
     }
     // Testing an in-use trunk moves its assignments to another trunk.
-    if (row.state == kStateInUse && context_.settings.Snapshot().WarnBeforeTestingInUseTrunks &&
+    if (row.state == TrunkState::InUse &&
+        context_.settings.Snapshot().WarnBeforeTestingInUseTrunks &&
         !ConfirmTest(ids::kWarnTestInUseTrunk, row.trunk)) {
         return;
     }

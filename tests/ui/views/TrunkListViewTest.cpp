@@ -299,7 +299,7 @@ TEST(TrunkListView, AColumnThatShowedNoTextFitsItsFirstTextOnATick) {
     const std::string text = "Loss=1.5, AllowedLoss=6.0, RxLevel=-1.5, RxFreq=1004, TxLevel=0.0";
     const int trunk = std::stoi(list->Model().CellText(0, 0));
     uint32_t hint = 0;
-    rig.doc->Database()->CopyTrunkTestResultsToDatabase(trunk, 0, text, hint,
+    rig.doc->Database()->CopyTrunkTestResultsToDatabase(trunk, TestResult::Pass, text, hint,
                                                         rig.doc->TrunkTestLog());
     ASSERT_EQ(hint, hint::kTrunksEdited);
     rig.doc->UpdateAllViews(hint);
@@ -590,12 +590,13 @@ TEST(TrunkListView, ScreenshotOfAFullNetwork) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->Model().rowCount(), 9800);
     // Some trunks tested, as the sequencer records its results.
-    const std::pair<int, const char*> results[] = {{0, "Loss 0.4 dB, Pass"},
-                                                   {1, "Loss 7.9 dB exceeds 6.0 dB"},
-                                                   {2, "Not communicating with Tonexa"},
-                                                   {3, "Waiting for the test set..."},
-                                                   {0, "Loss 0.2 dB, Pass"},
-                                                   {5, "Trunk was in use, test still pending..."}};
+    const std::pair<TestResult, const char*> results[] = {
+        {TestResult::Pass, "Loss 0.4 dB, Pass"},
+        {TestResult::Fail, "Loss 7.9 dB exceeds 6.0 dB"},
+        {TestResult::Error, "Not communicating with Tonexa"},
+        {TestResult::Pending, "Waiting for the test set..."},
+        {TestResult::Pass, "Loss 0.2 dB, Pass"},
+        {TestResult::Skipped, "Trunk was in use, test still pending..."}};
     uint32_t hint = 0;
     for (size_t i = 0; i < std::size(results); ++i) {
         rig.doc->Database()->CopyTrunkTestResultsToDatabase(static_cast<int>(i) + 1,
