@@ -79,11 +79,11 @@ void BM_SetTrunkState(benchmark::State& state) {
         d.end1Number = 1;
         d.end2Intercom = (t * 7) % 256 + 1;
         d.end2Number = 2;
-        m.doc->SetTrunkDefinition(d, true);
+        m.doc->SetTrunkDefinition(d, Numbering::OneBased);
     }
     int n = 0;
     for (auto _ : state) {
-        m.doc->SetTrunkState(n % 1000 + 1, n % 4, true);
+        m.doc->SetTrunkState(n % 1000 + 1, n % 4, Numbering::OneBased);
         ++n;
     }
 }
@@ -101,8 +101,8 @@ void BM_RefreshTrunkUsage(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         source.talk = static_cast<uint8_t>(n++ & 1);
-        m.doc->SetTrunkUsage(42, kNone, source, destination, true);
-        m.doc->PurgeStaleTrunkUsage(42, true);
+        m.doc->SetTrunkUsage(42, kNone, source, destination, Numbering::OneBased);
+        m.doc->PurgeStaleTrunkUsage(42, Numbering::OneBased);
     }
 }
 BENCHMARK(BM_RefreshTrunkUsage);

@@ -54,7 +54,7 @@ EndpointAddress Port(int intercom, int number, bool talk) {
 struct ModelFile : BenchDatabase {
     ModelFile() {
         for (int i = 1; i <= kIntercoms; ++i) {
-            doc.SetIntercomCommStatus(i, "OK", true);
+            doc.SetIntercomCommStatus(i, "OK", Numbering::OneBased);
         }
         for (int t = 1; t <= kTrunks; ++t) {
             TrunkDefinition d;
@@ -63,7 +63,7 @@ struct ModelFile : BenchDatabase {
             d.end1Number = t % kMaxPortNumber + 1;
             d.end2Intercom = End2(t);
             d.end2Number = t % kMaxPortNumber + 1;
-            doc.SetTrunkDefinition(d, true);
+            doc.SetTrunkDefinition(d, Numbering::OneBased);
         }
         Change(0);
         Tick();
@@ -72,12 +72,12 @@ struct ModelFile : BenchDatabase {
     void Change(int round) {
         const bool odd = round % 2 != 0;
         for (int t = 1; t <= kTrunks; ++t) {
-            doc.SetTrunkState(t, odd ? 2 : 1, true);
+            doc.SetTrunkState(t, odd ? 2 : 1, Numbering::OneBased);
             doc.SetTrunkUsage(t, kNone, Port(End1(t), t % kMaxPortNumber + 1, odd),
-                              Port(End2(t), t % kMaxPortNumber + 1, false), true);
+                              Port(End2(t), t % kMaxPortNumber + 1, false), Numbering::OneBased);
         }
         for (int i = 1; i <= kIntercoms; ++i) {
-            doc.SetIntercomBaudRate(i, odd ? 9600 : 19200, true);
+            doc.SetIntercomBaudRate(i, odd ? 9600 : 19200, Numbering::OneBased);
         }
     }
     ViewUpdateHint Tick() {

@@ -79,7 +79,7 @@ struct Console {
     void ChangeEveryTrunk() {
         ++round;
         for (int t = 1; t <= 10000; ++t) {
-            doc->SetTrunkState(t, (t + round) % 3, true);
+            doc->SetTrunkState(t, (t + round) % 3, Numbering::OneBased);
         }
     }
     void Tick() {

@@ -36,54 +36,54 @@ bool IsControllerText(const std::string& text, size_t field) {
 // Takes every call and checks the numbers the decoders hand over.
 class CheckingModel final : public IQuillexModel {
 public:
-    bool SetIntercomControllerPort(int, int port, bool) override { return Byte(port); }
-    bool SetIntercomBaudRate(int, int rate, bool) override {
+    bool SetIntercomControllerPort(int, int port, Numbering) override { return Byte(port); }
+    bool SetIntercomBaudRate(int, int rate, Numbering) override {
         Check(rate == 76800 || rate == 38400 || rate == 9600 || rate == 2400);
         return true;
     }
-    bool SetIntercomCascadeCost(int, int cost, bool) override { return Word(cost); }
-    bool SetIntercomCommStatus(int, std::string text, bool) override {
+    bool SetIntercomCascadeCost(int, int cost, Numbering) override { return Word(cost); }
+    bool SetIntercomCommStatus(int, std::string text, Numbering) override {
         Check(text.size() <= 15);
         return true;
     }
-    bool SetIntercomConnType(int, std::string text, bool) override {
+    bool SetIntercomConnType(int, std::string text, Numbering) override {
         Check(text == "Serial" || text == "Network");
         return true;
     }
-    bool SetIntercomIPAddress1(int, std::string text, bool) override { return Dotted(text); }
-    bool SetIntercomIPAddress2(int, std::string text, bool) override { return Dotted(text); }
-    bool AddAlpha(int, int type, int number, std::string text, int op, bool) override {
+    bool SetIntercomIPAddress1(int, std::string text, Numbering) override { return Dotted(text); }
+    bool SetIntercomIPAddress2(int, std::string text, Numbering) override { return Dotted(text); }
+    bool AddAlpha(int, int type, int number, std::string text, int op, Numbering) override {
         Check(type >= 0 && type <= 8 && number >= 0 && number <= 0xFFFF &&
               IsControllerText(text, 8) && op >= 0 && op <= 2);
         return true;
     }
-    bool SetTrunkOutOfService(int, int value, bool) override {
+    bool SetTrunkOutOfService(int, int value, Numbering) override {
         Check(value == 0 || value == 1);
         return true;
     }
-    bool SetTrunkState(int, int state, bool) override {
+    bool SetTrunkState(int, int state, Numbering) override {
         Check(state >= 0 && state <= 3);
         return true;
     }
-    bool SetTrunkDefinition(const TrunkDefinition& d, bool) override {
+    bool SetTrunkDefinition(const TrunkDefinition& d, Numbering) override {
         Check(d.end1Intercom < 255 && d.end2Intercom < 255 && d.end1Number <= 0xFFF &&
               d.end2Number <= 0xFFF && d.fixed1FunctionType <= 8 && d.fixed2FunctionType <= 8 &&
               d.fixed1Number <= 0xFFF && d.fixed2Number <= 0xFFF);
         return true;
     }
     bool UndefineTrunk(int) override { return true; }
-    bool SetQueuedRequest(const EndpointAddress& s, const EndpointAddress& d, bool) override {
+    bool SetQueuedRequest(const EndpointAddress& s, const EndpointAddress& d, Numbering) override {
         Check(s.functionType == 0 && d.functionType <= 15 && d.number <= 0xFFF && d.talk == 0);
         return true;
     }
-    bool PurgeStaleQueuedRequests(int, bool) override { return true; }
+    bool PurgeStaleQueuedRequests(int, Numbering) override { return true; }
     bool SetTrunkUsage(int, int cascade, const EndpointAddress& s, const EndpointAddress& d,
-                       bool) override {
+                       Numbering) override {
         Check(Word(cascade) && s.number <= 0xFFF && d.number <= 0xFFF && s.talk <= 1 &&
               d.inactive <= 1);
         return true;
     }
-    bool PurgeStaleTrunkUsage(int, bool) override { return true; }
+    bool PurgeStaleTrunkUsage(int, Numbering) override { return true; }
     bool AddAlarm(int, int, int, int, std::string, std::string, int) override { return true; }
 
 private:

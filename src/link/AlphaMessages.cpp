@@ -100,10 +100,11 @@ std::optional<int> HandleAlphasReply(const AlphaPageQuery& q, ReplyBytes payload
                    q.startIndex);
     }
     if (page->trimToCount) {
-        model.AddAlpha(q.matrix, q.kind, page->count, "", alphaop::kDeleteFrom, false);
+        model.AddAlpha(q.matrix, q.kind, page->count, "", alphaop::kDeleteFrom,
+                       Numbering::ZeroBased);
     }
     for (const AlphaEntry& e : page->entries) {
-        model.AddAlpha(q.matrix, q.kind, e.number, e.text, e.operation, false);
+        model.AddAlpha(q.matrix, q.kind, e.number, e.text, e.operation, Numbering::ZeroBased);
     }
     return page->nextStart;
 }

@@ -177,7 +177,7 @@ bool HandleBaudRateReply(int matrix, ReplyBytes payload, IQuillexModel& model,
         return false;
     }
     if (*reply) {
-        model.SetIntercomBaudRate(matrix, **reply, false);
+        model.SetIntercomBaudRate(matrix, **reply, Numbering::ZeroBased);
     }
     return true;
 }
@@ -188,7 +188,7 @@ bool HandlePortMappingReply(int matrix, ReplyBytes payload, IQuillexModel& model
     if (!Report(kSerialPortReplyName, reply, log)) {
         return false;
     }
-    model.SetIntercomControllerPort(matrix, *reply, false);
+    model.SetIntercomControllerPort(matrix, *reply, Numbering::ZeroBased);
     return true;
 }
 
@@ -198,7 +198,7 @@ bool HandleCascadeCostReply(int matrix, ReplyBytes payload, IQuillexModel& model
     if (!Report(kCascadeCostReplyName, reply, log)) {
         return false;
     }
-    model.SetIntercomCascadeCost(matrix, *reply, false);
+    model.SetIntercomCascadeCost(matrix, *reply, Numbering::ZeroBased);
     return true;
 }
 
@@ -209,7 +209,7 @@ bool HandleConnTypeReply(int matrix, ReplyBytes payload, IQuillexModel& model,
         return false;
     }
     if (*reply) {
-        model.SetIntercomConnType(matrix, **reply, false);
+        model.SetIntercomConnType(matrix, **reply, Numbering::ZeroBased);
     }
     return true;
 }
@@ -221,9 +221,9 @@ bool HandleIPAddressReply(int which, int matrix, ReplyBytes payload, IQuillexMod
         return false;
     }
     if (which == 0) {
-        model.SetIntercomIPAddress1(matrix, *reply, false);
+        model.SetIntercomIPAddress1(matrix, *reply, Numbering::ZeroBased);
     } else {
-        model.SetIntercomIPAddress2(matrix, *reply, false);
+        model.SetIntercomIPAddress2(matrix, *reply, Numbering::ZeroBased);
     }
     return true;
 }
@@ -234,7 +234,7 @@ bool HandleCommStatReply(int matrix, ReplyBytes payload, IQuillexModel& model,
     if (!Report(kCommStatReplyName, reply, log)) {
         return false;
     }
-    model.SetIntercomCommStatus(matrix, *reply, false);
+    model.SetIntercomCommStatus(matrix, *reply, Numbering::ZeroBased);
     return true;
 }
 

@@ -43,9 +43,9 @@ bool HandleQueuedRequestsReply(int matrix, ReplyBytes payload, IQuillexModel& mo
         return false;
     }
     for (const QueuedRequestEntry& e : *reply) {
-        model.SetQueuedRequest(e.source, e.destination, false);
+        model.SetQueuedRequest(e.source, e.destination, Numbering::ZeroBased);
     }
-    model.PurgeStaleQueuedRequests(matrix, false);
+    model.PurgeStaleQueuedRequests(matrix, Numbering::ZeroBased);
     return true;
 }
 

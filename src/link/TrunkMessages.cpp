@@ -104,7 +104,7 @@ std::optional<bool> HandleTrunkDefinitionsReply(int trunk, ReplyBytes payload, I
         model.UndefineTrunk(trunk);
         return false;
     }
-    model.SetTrunkDefinition(reply->definition, false);
+    model.SetTrunkDefinition(reply->definition, Numbering::ZeroBased);
     return true;
 }
 
@@ -147,13 +147,13 @@ bool HandleTrunkStatusReply(int trunk, ReplyBytes payload, bool outOfServiceCapa
     }
     log.Printf(3, reply->outOfService ? "Trunk = %d is out-of-service" : "Trunk = %d is in service",
                trunk);
-    model.SetTrunkOutOfService(trunk, reply->outOfService, false);
+    model.SetTrunkOutOfService(trunk, reply->outOfService, Numbering::ZeroBased);
     if (reply->state) {
         static const char* const kStateLines[] = {"Trunk = %d is in idle",
                                                   "Trunk = %d is allocated", "Trunk = %d is in use",
                                                   "Trunk = %d is in maintenance"};
         log.Printf(3, kStateLines[*reply->state], trunk);
-        model.SetTrunkState(trunk, *reply->state, false);
+        model.SetTrunkState(trunk, *reply->state, Numbering::ZeroBased);
     }
     return true;
 }
@@ -240,9 +240,10 @@ bool HandleInspectTrunkReply(int trunk, ReplyBytes payload, IQuillexModel& model
         return false;
     }
     for (const TrunkUsagePair& u : reply->usages) {
-        model.SetTrunkUsage(trunk, reply->cascadeTrunk, u.source, u.destination, false);
+        model.SetTrunkUsage(trunk, reply->cascadeTrunk, u.source, u.destination,
+                            Numbering::ZeroBased);
     }
-    model.PurgeStaleTrunkUsage(trunk, false);
+    model.PurgeStaleTrunkUsage(trunk, Numbering::ZeroBased);
     return true;
 }
 

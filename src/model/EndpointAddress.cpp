@@ -4,9 +4,9 @@
 
 namespace corvane {
 
-bool ToModelEndpoint(const EndpointAddress& in, bool oneBased, EndpointAddress& out) {
-    const int intercom = ToModelNumber(in.intercom, oneBased);
-    const int number = ToModelNumber(in.number, oneBased);
+bool ToModelEndpoint(const EndpointAddress& in, Numbering numbering, EndpointAddress& out) {
+    const int intercom = ToModelNumber(in.intercom, numbering);
+    const int number = ToModelNumber(in.number, numbering);
     // 0xFFFF from the controller becomes 65536, which no 16-bit field holds.
     if (intercom > UINT16_MAX || number > UINT16_MAX) {
         return false;

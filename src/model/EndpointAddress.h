@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "model/ModelNumbers.h"
+
 namespace corvane {
 
 // One intercom port as the controller names it, with its talk, listen and inactive flags.
@@ -33,6 +35,6 @@ struct EndpointAddress {
 
 // An endpoint from the controller with intercom and number converted to the model's numbering;
 // false when either does not fit (the function type is not converted).
-bool ToModelEndpoint(const EndpointAddress& in, bool oneBased, EndpointAddress& out);
+bool ToModelEndpoint(const EndpointAddress& in, Numbering numbering, EndpointAddress& out);
 
 }  // namespace corvane

@@ -21,11 +21,16 @@ inline constexpr int kUsagesPerTrunk = 16;
 inline constexpr int kFunctionTypeCount = 9;
 inline constexpr int kIntercomFunctionType = 7;
 
+// How a caller numbers intercoms, ports and trunks: the controller counts from 0, the model
+// and everything built on it from 1.
+enum class Numbering { ZeroBased, OneBased };
+
 // A number from the controller (0-based) as the model numbers it (1-based). None, and every
 // value that is INT_MAX or more when read as unsigned (so every negative one), passes through
 // unchanged and fails the range checks.
-inline int ToModelNumber(int value, bool oneBased) {
-    if (oneBased || static_cast<uint32_t>(value) >= static_cast<uint32_t>(kNone)) {
+inline int ToModelNumber(int value, Numbering numbering) {
+    if (numbering == Numbering::OneBased ||
+        static_cast<uint32_t>(value) >= static_cast<uint32_t>(kNone)) {
         return value;
     }
     return value + 1;

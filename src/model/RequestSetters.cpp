@@ -34,11 +34,11 @@ QueuedRequestRecord* FindQueued(CIntercomData& intercom, int sourceNumber,
 }  // namespace
 
 bool CVorlinModel::SetQueuedRequest(const EndpointAddress& sourceIn,
-                                    const EndpointAddress& destinationIn, bool oneBased) {
+                                    const EndpointAddress& destinationIn, Numbering numbering) {
     EndpointAddress source;
     EndpointAddress destination;
-    if (!ToModelEndpoint(sourceIn, oneBased, source) ||
-        !ToModelEndpoint(destinationIn, oneBased, destination) ||
+    if (!ToModelEndpoint(sourceIn, numbering, source) ||
+        !ToModelEndpoint(destinationIn, numbering, destination) ||
         !IsIntercomNumber(source.intercom) || !IsIntercomNumber(destination.intercom) ||
         !IsFunctionType(destination.functionType)) {
         return false;
@@ -71,8 +71,8 @@ bool CVorlinModel::SetQueuedRequest(const EndpointAddress& sourceIn,
     return true;
 }
 
-bool CVorlinModel::PurgeStaleQueuedRequests(int intercom, bool oneBased) {
-    intercom = ToModelNumber(intercom, oneBased);
+bool CVorlinModel::PurgeStaleQueuedRequests(int intercom, Numbering numbering) {
+    intercom = ToModelNumber(intercom, numbering);
     if (!IsIntercomNumber(intercom)) {
         return false;
     }
@@ -108,9 +108,9 @@ void CVorlinModel::FillUsage(TrunkUsageRecord& usage, int cascadeTrunk,
 }
 
 bool CVorlinModel::SetTrunkUsage(int trunk, int cascadeTrunk, const EndpointAddress& sourceIn,
-                                 const EndpointAddress& destinationIn, bool oneBased) {
-    trunk = ToModelNumber(trunk, oneBased);
-    cascadeTrunk = ToModelNumber(cascadeTrunk, oneBased);
+                                 const EndpointAddress& destinationIn, Numbering numbering) {
+    trunk = ToModelNumber(trunk, numbering);
+    cascadeTrunk = ToModelNumber(cascadeTrunk, numbering);
     if (!IsTrunkNumber(trunk)) {
         return false;
     }
@@ -120,8 +120,8 @@ bool CVorlinModel::SetTrunkUsage(int trunk, int cascadeTrunk, const EndpointAddr
     }
     EndpointAddress source;
     EndpointAddress destination;
-    if (!ToModelEndpoint(sourceIn, oneBased, source) ||
-        !ToModelEndpoint(destinationIn, oneBased, destination) || !ValidEndpoint(source) ||
+    if (!ToModelEndpoint(sourceIn, numbering, source) ||
+        !ToModelEndpoint(destinationIn, numbering, destination) || !ValidEndpoint(source) ||
         !ValidEndpoint(destination)) {
         return false;
     }
@@ -172,8 +172,8 @@ bool CVorlinModel::SetTrunkUsage(int trunk, int cascadeTrunk, const EndpointAddr
     return true;
 }
 
-bool CVorlinModel::PurgeStaleTrunkUsage(int trunk, bool oneBased) {
-    trunk = ToModelNumber(trunk, oneBased);
+bool CVorlinModel::PurgeStaleTrunkUsage(int trunk, Numbering numbering) {
+    trunk = ToModelNumber(trunk, numbering);
     if (!IsTrunkNumber(trunk)) {
         return false;
     }

@@ -63,8 +63,8 @@ void CVorlinModel::RemoveFromCountsLocked(const CTrunkData& trunk) {
     });
 }
 
-bool CVorlinModel::SetTrunkOutOfService(int trunk, int value, bool oneBased) {
-    trunk = ToModelNumber(trunk, oneBased);
+bool CVorlinModel::SetTrunkOutOfService(int trunk, int value, Numbering numbering) {
+    trunk = ToModelNumber(trunk, numbering);
     if (value < 0 || value > 1 || !IsTrunkNumber(trunk)) {
         return false;
     }
@@ -85,8 +85,8 @@ bool CVorlinModel::SetTrunkOutOfService(int trunk, int value, bool oneBased) {
     return true;
 }
 
-bool CVorlinModel::SetTrunkState(int trunk, int state, bool oneBased) {
-    trunk = ToModelNumber(trunk, oneBased);
+bool CVorlinModel::SetTrunkState(int trunk, int state, Numbering numbering) {
+    trunk = ToModelNumber(trunk, numbering);
     if (state < CTrunkData::kIdle || state > CTrunkData::kMaint || !IsTrunkNumber(trunk)) {
         return false;
     }
@@ -116,12 +116,12 @@ void CVorlinModel::SetTrunkStateLocked(CTrunkData& trunk, int state) {
     MarkDirty(ModelCollection::Trunks);
 }
 
-bool CVorlinModel::SetTrunkDefinition(const TrunkDefinition& d, bool oneBased) {
-    const int trunk = ToModelNumber(d.trunk, oneBased);
-    const int end1Intercom = ToModelNumber(d.end1Intercom, oneBased);
-    const int end1Number = ToModelNumber(d.end1Number, oneBased);
-    const int end2Intercom = ToModelNumber(d.end2Intercom, oneBased);
-    const int end2Number = ToModelNumber(d.end2Number, oneBased);
+bool CVorlinModel::SetTrunkDefinition(const TrunkDefinition& d, Numbering numbering) {
+    const int trunk = ToModelNumber(d.trunk, numbering);
+    const int end1Intercom = ToModelNumber(d.end1Intercom, numbering);
+    const int end1Number = ToModelNumber(d.end1Number, numbering);
+    const int end2Intercom = ToModelNumber(d.end2Intercom, numbering);
+    const int end2Number = ToModelNumber(d.end2Number, numbering);
     if (!IsFunctionType(d.fixed1FunctionType) || !IsFunctionType(d.fixed2FunctionType) ||
         !IsTrunkNumber(trunk)) {
         return false;
@@ -147,12 +147,12 @@ bool CVorlinModel::SetTrunkDefinition(const TrunkDefinition& d, bool oneBased) {
     CTrunkData::Store(data.end1Number_, end1Number);
     CTrunkData::Store(data.end2Intercom_, end2Intercom);
     CTrunkData::Store(data.end2Number_, end2Number);
-    CTrunkData::Store(data.fixed1Intercom_, ToModelNumber(d.fixed1Intercom, oneBased));
+    CTrunkData::Store(data.fixed1Intercom_, ToModelNumber(d.fixed1Intercom, numbering));
     CTrunkData::Store(data.fixed1FunctionType_, d.fixed1FunctionType);
-    CTrunkData::Store(data.fixed1Number_, ToModelNumber(d.fixed1Number, oneBased));
-    CTrunkData::Store(data.fixed2Intercom_, ToModelNumber(d.fixed2Intercom, oneBased));
+    CTrunkData::Store(data.fixed1Number_, ToModelNumber(d.fixed1Number, numbering));
+    CTrunkData::Store(data.fixed2Intercom_, ToModelNumber(d.fixed2Intercom, numbering));
     CTrunkData::Store(data.fixed2FunctionType_, d.fixed2FunctionType);
-    CTrunkData::Store(data.fixed2Number_, ToModelNumber(d.fixed2Number, oneBased));
+    CTrunkData::Store(data.fixed2Number_, ToModelNumber(d.fixed2Number, numbering));
     data.flags.Mark(trunkbit::kDefinition);
     MarkDirty(ModelCollection::Trunks);
     AddToCountsLocked(data);
@@ -160,7 +160,7 @@ bool CVorlinModel::SetTrunkDefinition(const TrunkDefinition& d, bool oneBased) {
 }
 
 bool CVorlinModel::UndefineTrunk(int trunk) {
-    trunk = ToModelNumber(trunk, false);
+    trunk = ToModelNumber(trunk, Numbering::ZeroBased);
     if (!IsTrunkNumber(trunk)) {
         return false;
     }

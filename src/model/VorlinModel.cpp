@@ -38,8 +38,8 @@ const CTrunkData* CVorlinModel::TrunkAt(int n) const {
 
 // Intercom text and number setters store without comparing: every call marks the row.
 template <typename Store>
-bool CVorlinModel::SetIntercomRow(int intercom, bool oneBased, Store store) {
-    intercom = ToModelNumber(intercom, oneBased);
+bool CVorlinModel::SetIntercomRow(int intercom, Numbering numbering, Store store) {
+    intercom = ToModelNumber(intercom, numbering);
     if (!IsIntercomNumber(intercom)) {
         return false;
     }
@@ -51,50 +51,50 @@ bool CVorlinModel::SetIntercomRow(int intercom, bool oneBased, Store store) {
     return true;
 }
 
-bool CVorlinModel::SetIntercomControllerPort(int intercom, int port, bool oneBased) {
-    port = ToModelNumber(port, oneBased);
+bool CVorlinModel::SetIntercomControllerPort(int intercom, int port, Numbering numbering) {
+    port = ToModelNumber(port, numbering);
     const int stored = port >= 0 && port < 32 ? port : 0;
-    return SetIntercomRow(intercom, oneBased, [stored](CIntercomData& d) {
+    return SetIntercomRow(intercom, numbering, [stored](CIntercomData& d) {
         d.controllerPort_.store(stored, std::memory_order_relaxed);
     });
 }
 
-bool CVorlinModel::SetIntercomBaudRate(int intercom, int baudRate, bool oneBased) {
-    return SetIntercomRow(intercom, oneBased, [baudRate](CIntercomData& d) {
+bool CVorlinModel::SetIntercomBaudRate(int intercom, int baudRate, Numbering numbering) {
+    return SetIntercomRow(intercom, numbering, [baudRate](CIntercomData& d) {
         d.baudRate_.store(baudRate, std::memory_order_relaxed);
     });
 }
 
-bool CVorlinModel::SetIntercomCascadeCost(int intercom, int cost, bool oneBased) {
-    return SetIntercomRow(intercom, oneBased, [cost](CIntercomData& d) {
+bool CVorlinModel::SetIntercomCascadeCost(int intercom, int cost, Numbering numbering) {
+    return SetIntercomRow(intercom, numbering, [cost](CIntercomData& d) {
         d.cascadeCost_.store(cost, std::memory_order_relaxed);
     });
 }
 
-bool CVorlinModel::SetIntercomCommStatus(int intercom, std::string text, bool oneBased) {
-    return SetIntercomRow(intercom, oneBased,
+bool CVorlinModel::SetIntercomCommStatus(int intercom, std::string text, Numbering numbering) {
+    return SetIntercomRow(intercom, numbering,
                           [&text](CIntercomData& d) { d.commStatus_ = std::move(text); });
 }
 
-bool CVorlinModel::SetIntercomConnType(int intercom, std::string text, bool oneBased) {
-    return SetIntercomRow(intercom, oneBased,
+bool CVorlinModel::SetIntercomConnType(int intercom, std::string text, Numbering numbering) {
+    return SetIntercomRow(intercom, numbering,
                           [&text](CIntercomData& d) { d.connType_ = std::move(text); });
 }
 
-bool CVorlinModel::SetIntercomIPAddress1(int intercom, std::string text, bool oneBased) {
-    return SetIntercomRow(intercom, oneBased,
+bool CVorlinModel::SetIntercomIPAddress1(int intercom, std::string text, Numbering numbering) {
+    return SetIntercomRow(intercom, numbering,
                           [&text](CIntercomData& d) { d.ipAddress1_ = std::move(text); });
 }
 
-bool CVorlinModel::SetIntercomIPAddress2(int intercom, std::string text, bool oneBased) {
-    return SetIntercomRow(intercom, oneBased,
+bool CVorlinModel::SetIntercomIPAddress2(int intercom, std::string text, Numbering numbering) {
+    return SetIntercomRow(intercom, numbering,
                           [&text](CIntercomData& d) { d.ipAddress2_ = std::move(text); });
 }
 
 bool CVorlinModel::AddAlpha(int intercom, int functionType, int number, std::string text,
-                            int operation, bool oneBased) {
-    intercom = ToModelNumber(intercom, oneBased);
-    number = ToModelNumber(number, oneBased);
+                            int operation, Numbering numbering) {
+    intercom = ToModelNumber(intercom, numbering);
+    number = ToModelNumber(number, numbering);
     if (!IsIntercomNumber(intercom) || number < 0 || number > kMaxPortNumber ||
         !IsFunctionType(functionType) || operation < alphaop::kStore ||
         operation > alphaop::kDeleteFrom) {
@@ -102,7 +102,7 @@ bool CVorlinModel::AddAlpha(int intercom, int functionType, int number, std::str
     }
     text = WithoutListMarker(std::move(text));
     if (functionType == kIntercomFunctionType) {
-        return SetIntercomRow(intercom, true,
+        return SetIntercomRow(intercom, Numbering::OneBased,
                               [&text](CIntercomData& d) { d.name_ = std::move(text); });
     }
     auto lock = LockAlphas();

@@ -124,34 +124,34 @@ public:
 
     // --- Setters of the poll thread (the controller object's IQuillexModel). ---
     // A port of 32 or more, and none, is stored as 0.
-    bool SetIntercomControllerPort(int intercom, int port, bool oneBased) override;
-    bool SetIntercomBaudRate(int intercom, int baudRate, bool oneBased) override;
-    bool SetIntercomCascadeCost(int intercom, int cost, bool oneBased) override;
-    bool SetIntercomCommStatus(int intercom, std::string text, bool oneBased) override;
-    bool SetIntercomConnType(int intercom, std::string text, bool oneBased) override;
-    bool SetIntercomIPAddress1(int intercom, std::string text, bool oneBased) override;
-    bool SetIntercomIPAddress2(int intercom, std::string text, bool oneBased) override;
+    bool SetIntercomControllerPort(int intercom, int port, Numbering numbering) override;
+    bool SetIntercomBaudRate(int intercom, int baudRate, Numbering numbering) override;
+    bool SetIntercomCascadeCost(int intercom, int cost, Numbering numbering) override;
+    bool SetIntercomCommStatus(int intercom, std::string text, Numbering numbering) override;
+    bool SetIntercomConnType(int intercom, std::string text, Numbering numbering) override;
+    bool SetIntercomIPAddress1(int intercom, std::string text, Numbering numbering) override;
+    bool SetIntercomIPAddress2(int intercom, std::string text, Numbering numbering) override;
     // Type 7 stores the intercom's name; the other types queue a CAlpha (operation alphaop::).
     // Intercom and number are converted.
     bool AddAlpha(int intercom, int functionType, int number, std::string text, int operation,
-                  bool oneBased) override;
-    bool SetTrunkOutOfService(int trunk, int value, bool oneBased) override;
-    bool SetTrunkState(int trunk, int state, bool oneBased) override;
+                  Numbering numbering) override;
+    bool SetTrunkOutOfService(int trunk, int value, Numbering numbering) override;
+    bool SetTrunkState(int trunk, int state, Numbering numbering) override;
     // Every number is converted but the two fixed function types. Ends outside 1-256 or
     // numbers outside 1-1024 mean the trunk has no definition: a trunk that was ever set is
     // then undefined.
-    bool SetTrunkDefinition(const TrunkDefinition& definition, bool oneBased) override;
+    bool SetTrunkDefinition(const TrunkDefinition& definition, Numbering numbering) override;
     // The controller reports the trunk undefined; trunk is always 0-based.
     bool UndefineTrunk(int trunk) override;
     // Intercom and number of both endpoints are converted, the function types are not.
     bool SetQueuedRequest(const EndpointAddress& source, const EndpointAddress& destination,
-                          bool oneBased) override;
+                          Numbering numbering) override;
     // The end of one intercom's queued-requests reply.
-    bool PurgeStaleQueuedRequests(int intercom, bool oneBased) override;
+    bool PurgeStaleQueuedRequests(int intercom, Numbering numbering) override;
     bool SetTrunkUsage(int trunk, int cascadeTrunk, const EndpointAddress& source,
-                       const EndpointAddress& destination, bool oneBased) override;
+                       const EndpointAddress& destination, Numbering numbering) override;
     // The end of one trunk's inspect reply.
-    bool PurgeStaleTrunkUsage(int trunk, bool oneBased) override;
+    bool PurgeStaleTrunkUsage(int trunk, Numbering numbering) override;
 
     // The write-back found no row for the trunk: it leaves the summary counts, its undefined
     // byte is cleared, its absent byte set and its change byte unset. 1-based.
@@ -241,7 +241,7 @@ private:
     static size_t Index(ModelCollection c) { return static_cast<size_t>(c); }
 
     template <typename Store>
-    bool SetIntercomRow(int intercom, bool oneBased, Store store);
+    bool SetIntercomRow(int intercom, Numbering numbering, Store store);
 
     // The caller holds the trunk lock and, for the count helpers, the intercom lock.
     void UndefineTrunkLocked(CTrunkData& trunk, int number);

@@ -57,7 +57,7 @@ struct TrunkUsageRecord;
 //                          lost and regained contact alarms
 //   TrunkWriteBack.cpp     the trunk pass: rows, definitions, usage
 //   AlphaWriteBack.cpp     the alpha pass
-//   AlarmWriteBack.cpp     the alarm pass
+//   AlarmWriteBack.cpp     the alarm pass and AlarmPass, its steps
 class CModelWriteBack {
 public:
     static constexpr int kAlphasPerPass = 500;
@@ -131,6 +131,8 @@ private:
     // The alpha and alarm passes; the caller holds the queue's lock.
     void WriteAlphaQueue(ViewUpdateHint& hint);
     void WriteAlarmQueue(ViewUpdateHint& hint);
+    // The state and steps of one alarm pass.
+    class AlarmPass;
     // Runs the writes of one row of rs for an intercom or a trunk (kind "Intercom" or "Trunk").
     // False when the database refused the row for its own values; every other failure leaves.
     template <typename Write>

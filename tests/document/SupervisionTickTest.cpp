@@ -49,9 +49,9 @@ TEST(SupervisionTick, OneViewUpdateForAChangeAndNoneWithout) {
     EXPECT_EQ(doc.TickCount(), ticks + 10);
     EXPECT_TRUE(rig.updates.empty());
 
-    doc.SetTrunkDefinition(testing::TrunkBetween(7, 1, 3, 2, 4), true);
-    doc.SetTrunkState(7, 2, true);
-    doc.SetIntercomCommStatus(1, "OK MX4600", true);
+    doc.SetTrunkDefinition(testing::TrunkBetween(7, 1, 3, 2, 4), Numbering::OneBased);
+    doc.SetTrunkState(7, 2, Numbering::OneBased);
+    doc.SetIntercomCommStatus(1, "OK MX4600", Numbering::OneBased);
     doc.OnSupervisionTick();
     ASSERT_EQ(rig.updates.size(), 1u);
     EXPECT_NE(rig.updates[0] & (hint::kTrunksAddedRemoved | hint::kTrunksEdited), 0u);
@@ -67,7 +67,7 @@ TEST(SupervisionTick, AViewThatTicksDuringTheUpdateDoesNotReenter) {
     CVorlinDoc& doc = StartWithoutController(rig);
     testing::ViewHintRecorder ticker([&doc](ViewUpdateHint) { doc.OnSupervisionTick(); });
     doc.Views().Subscribe(&ticker);
-    doc.SetTrunkDefinition(testing::TrunkBetween(1, 1, 1, 2, 1), true);
+    doc.SetTrunkDefinition(testing::TrunkBetween(1, 1, 1, 2, 1), Numbering::OneBased);
     const uint64_t ticks = doc.TickCount();
     doc.OnSupervisionTick();
     EXPECT_EQ(doc.TickCount(), ticks + 1);
@@ -80,7 +80,7 @@ TEST(SupervisionTick, ASetterDuringAWriteBackIsWrittenByALaterTick) {
     CVorlinDoc& doc = StartWithoutController(rig);
     constexpr int kTrunks = 200;
     for (int t = 1; t <= kTrunks; ++t) {
-        doc.SetTrunkDefinition(testing::TrunkBetween(t, 1, t, 2, t), true);
+        doc.SetTrunkDefinition(testing::TrunkBetween(t, 1, t, 2, t), Numbering::OneBased);
     }
     doc.OnSupervisionTick();
 
@@ -88,7 +88,7 @@ TEST(SupervisionTick, ASetterDuringAWriteBackIsWrittenByALaterTick) {
     std::thread poll([&] {
         for (int round = 0; !stop; ++round) {
             for (int t = 1; t <= kTrunks; ++t) {
-                doc.SetTrunkState(t, (round + t) % 4, true);
+                doc.SetTrunkState(t, (round + t) % 4, Numbering::OneBased);
             }
         }
     });
@@ -122,7 +122,7 @@ TEST(SupervisionTick, ALockMetWhileArchiveStepsAreDueIsWaitedForOnce) {
     std::chrono::steady_clock::duration longest{};
     for (int tick = 0; tick < 3; ++tick) {
         rig.clock.Advance(std::chrono::minutes(10));  // both archives' move and purge are due
-        doc.SetTrunkDefinition(testing::TrunkBetween(7, 1, 3, 2, 4 + tick), true);
+        doc.SetTrunkDefinition(testing::TrunkBetween(7, 1, 3, 2, 4 + tick), Numbering::OneBased);
         const auto start = std::chrono::steady_clock::now();
         doc.OnSupervisionTick();
         longest = std::max(longest, std::chrono::steady_clock::now() - start);

@@ -12,60 +12,61 @@ namespace corvane::testing {
 // Writes every setter call down as one line of text, in order; safe from any thread.
 class RecordingModel final : public IQuillexModel {
 public:
-    bool SetIntercomControllerPort(int intercom, int port, bool oneBased) override {
-        return Note(StrFormat("ControllerPort %d %d%s", intercom, port, Base(oneBased)));
+    bool SetIntercomControllerPort(int intercom, int port, Numbering numbering) override {
+        return Note(StrFormat("ControllerPort %d %d%s", intercom, port, Base(numbering)));
     }
-    bool SetIntercomBaudRate(int intercom, int baudRate, bool oneBased) override {
-        return Note(StrFormat("BaudRate %d %d%s", intercom, baudRate, Base(oneBased)));
+    bool SetIntercomBaudRate(int intercom, int baudRate, Numbering numbering) override {
+        return Note(StrFormat("BaudRate %d %d%s", intercom, baudRate, Base(numbering)));
     }
-    bool SetIntercomCascadeCost(int intercom, int cost, bool oneBased) override {
-        return Note(StrFormat("CascadeCost %d %d%s", intercom, cost, Base(oneBased)));
+    bool SetIntercomCascadeCost(int intercom, int cost, Numbering numbering) override {
+        return Note(StrFormat("CascadeCost %d %d%s", intercom, cost, Base(numbering)));
     }
-    bool SetIntercomCommStatus(int intercom, std::string text, bool oneBased) override {
-        return Note(StrFormat("CommStatus %d '%s'%s", intercom, text.c_str(), Base(oneBased)));
+    bool SetIntercomCommStatus(int intercom, std::string text, Numbering numbering) override {
+        return Note(StrFormat("CommStatus %d '%s'%s", intercom, text.c_str(), Base(numbering)));
     }
-    bool SetIntercomConnType(int intercom, std::string text, bool oneBased) override {
-        return Note(StrFormat("ConnType %d %s%s", intercom, text.c_str(), Base(oneBased)));
+    bool SetIntercomConnType(int intercom, std::string text, Numbering numbering) override {
+        return Note(StrFormat("ConnType %d %s%s", intercom, text.c_str(), Base(numbering)));
     }
-    bool SetIntercomIPAddress1(int intercom, std::string text, bool oneBased) override {
-        return Note(StrFormat("IP1 %d %s%s", intercom, text.c_str(), Base(oneBased)));
+    bool SetIntercomIPAddress1(int intercom, std::string text, Numbering numbering) override {
+        return Note(StrFormat("IP1 %d %s%s", intercom, text.c_str(), Base(numbering)));
     }
-    bool SetIntercomIPAddress2(int intercom, std::string text, bool oneBased) override {
-        return Note(StrFormat("IP2 %d %s%s", intercom, text.c_str(), Base(oneBased)));
+    bool SetIntercomIPAddress2(int intercom, std::string text, Numbering numbering) override {
+        return Note(StrFormat("IP2 %d %s%s", intercom, text.c_str(), Base(numbering)));
     }
     bool AddAlpha(int intercom, int functionType, int number, std::string text, int operation,
-                  bool oneBased) override {
+                  Numbering numbering) override {
         return Note(StrFormat("Alpha %d %d %d '%s' op%d%s", intercom, functionType, number,
-                              text.c_str(), operation, Base(oneBased)));
+                              text.c_str(), operation, Base(numbering)));
     }
-    bool SetTrunkOutOfService(int trunk, int value, bool oneBased) override {
-        return Note(StrFormat("OOS %d %d%s", trunk, value, Base(oneBased)));
+    bool SetTrunkOutOfService(int trunk, int value, Numbering numbering) override {
+        return Note(StrFormat("OOS %d %d%s", trunk, value, Base(numbering)));
     }
-    bool SetTrunkState(int trunk, int state, bool oneBased) override {
-        return Note(StrFormat("State %d %d%s", trunk, state, Base(oneBased)));
+    bool SetTrunkState(int trunk, int state, Numbering numbering) override {
+        return Note(StrFormat("State %d %d%s", trunk, state, Base(numbering)));
     }
-    bool SetTrunkDefinition(const TrunkDefinition& d, bool oneBased) override {
+    bool SetTrunkDefinition(const TrunkDefinition& d, Numbering numbering) override {
         return Note(StrFormat("Define %d c%d f%d %d:%d %d:%d fixed %d:%d:%d %d:%d:%d%s", d.trunk,
                               d.canCascade, d.useFixed, d.end1Intercom, d.end1Number,
                               d.end2Intercom, d.end2Number, d.fixed1Intercom, d.fixed1FunctionType,
                               d.fixed1Number, d.fixed2Intercom, d.fixed2FunctionType,
-                              d.fixed2Number, Base(oneBased)));
+                              d.fixed2Number, Base(numbering)));
     }
     bool UndefineTrunk(int trunk) override { return Note(StrFormat("Undefine %d", trunk)); }
     bool SetQueuedRequest(const EndpointAddress& source, const EndpointAddress& destination,
-                          bool oneBased) override {
-        return Note("Queued " + Endpoint(source) + " -> " + Endpoint(destination) + Base(oneBased));
+                          Numbering numbering) override {
+        return Note("Queued " + Endpoint(source) + " -> " + Endpoint(destination) +
+                    Base(numbering));
     }
-    bool PurgeStaleQueuedRequests(int intercom, bool oneBased) override {
-        return Note(StrFormat("PurgeQueued %d%s", intercom, Base(oneBased)));
+    bool PurgeStaleQueuedRequests(int intercom, Numbering numbering) override {
+        return Note(StrFormat("PurgeQueued %d%s", intercom, Base(numbering)));
     }
     bool SetTrunkUsage(int trunk, int cascadeTrunk, const EndpointAddress& source,
-                       const EndpointAddress& destination, bool oneBased) override {
+                       const EndpointAddress& destination, Numbering numbering) override {
         return Note(StrFormat("Usage %d cascade %d ", trunk, cascadeTrunk) + Endpoint(source) +
-                    " -> " + Endpoint(destination) + Base(oneBased));
+                    " -> " + Endpoint(destination) + Base(numbering));
     }
-    bool PurgeStaleTrunkUsage(int trunk, bool oneBased) override {
-        return Note(StrFormat("PurgeUsage %d%s", trunk, Base(oneBased)));
+    bool PurgeStaleTrunkUsage(int trunk, Numbering numbering) override {
+        return Note(StrFormat("PurgeUsage %d%s", trunk, Base(numbering)));
     }
     bool AddAlarm(int deviceType, int deviceIndex, int category, int resolved,
                   std::string description, std::string context, int extra) override {
@@ -90,7 +91,9 @@ public:
 
 private:
     // Calls made with one-based numbers are marked; the controller never makes them.
-    static const char* Base(bool oneBased) { return oneBased ? " (1-based)" : ""; }
+    static const char* Base(Numbering numbering) {
+        return numbering == Numbering::OneBased ? " (1-based)" : "";
+    }
     bool Note(std::string call) {
         std::lock_guard lock(mutex_);
         calls_.push_back(std::move(call));

@@ -223,7 +223,7 @@ TEST_P(NotificationPassTrunkTest, EmailAndPagerMessageOfOneAlarmAreQueuedTogethe
         definition.end1Number = 1;
         definition.end2Intercom = 9;
         definition.end2Number = 2;
-        ASSERT_TRUE(doc->SetTrunkDefinition(definition, true));
+        ASSERT_TRUE(doc->SetTrunkDefinition(definition, Numbering::OneBased));
     }
     settings.Modify([](AppSettings& s) {
         s.SendEmail[setupkind::kTrunkTestFailures] = true;

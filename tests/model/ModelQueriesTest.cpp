@@ -21,7 +21,7 @@ TEST_F(ModelQueriesTest, IntercomNames) {
     EXPECT_EQ(doc->GetIntercomName(256), "M256");
     EXPECT_EQ(doc->GetIntercomName(999), "M999");  // no entry, still a name
     EXPECT_EQ(doc->GetIntercomName(-1), "MX-01");
-    ASSERT_TRUE(doc->AddAlpha(6, 7, 0, "North Hall", alphaop::kStore, false));
+    ASSERT_TRUE(doc->AddAlpha(6, 7, 0, "North Hall", alphaop::kStore, Numbering::ZeroBased));
     EXPECT_EQ(doc->GetIntercomName(7), "North Hall");
     EXPECT_EQ(doc->GetIntercomTexts(7).name, "North Hall");
     EXPECT_TRUE(doc->GetIntercomTexts(300).name.empty());
@@ -43,14 +43,14 @@ TEST_F(ModelQueriesTest, AlphaDisplayNames) {
 }
 
 TEST_F(ModelQueriesTest, TrunkIntercomsCommunicating) {
-    ASSERT_TRUE(doc->SetTrunkDefinition(testing::TrunkBetween(3, 1, 1, 2, 1), true));
+    ASSERT_TRUE(doc->SetTrunkDefinition(testing::TrunkBetween(3, 1, 1, 2, 1), Numbering::OneBased));
     EXPECT_FALSE(doc->AreTrunkIntercomsCommunicating(3));
-    ASSERT_TRUE(doc->SetIntercomCommStatus(1, "OK", true));
+    ASSERT_TRUE(doc->SetIntercomCommStatus(1, "OK", Numbering::OneBased));
     EXPECT_TRUE(doc->IsIntercomCommunicating(1));
     EXPECT_FALSE(doc->AreTrunkIntercomsCommunicating(3));
-    ASSERT_TRUE(doc->SetIntercomCommStatus(2, "OK - 2 links", true));
+    ASSERT_TRUE(doc->SetIntercomCommStatus(2, "OK - 2 links", Numbering::OneBased));
     EXPECT_TRUE(doc->AreTrunkIntercomsCommunicating(3));
-    ASSERT_TRUE(doc->SetIntercomCommStatus(2, "Lost", true));
+    ASSERT_TRUE(doc->SetIntercomCommStatus(2, "Lost", Numbering::OneBased));
     EXPECT_FALSE(doc->AreTrunkIntercomsCommunicating(3));
     EXPECT_FALSE(doc->AreTrunkIntercomsCommunicating(4));  // never defined
     EXPECT_FALSE(doc->AreTrunkIntercomsCommunicating(-3));

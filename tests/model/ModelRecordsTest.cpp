@@ -38,17 +38,19 @@ TEST(ChangeFlagsTest, UnsetUntilTheFirstMark) {
 }
 
 TEST(ModelNumbersTest, ConversionFromZeroBased) {
+    using enum Numbering;
     struct Case {
         int value;
-        bool oneBased;
+        Numbering numbering;
         int expected;
     } cases[] = {
-        {0, false, 1},   {255, false, 256},         {kNone, false, kNone},
-        {-1, false, -1}, {INT_MIN, false, INT_MIN}, {kNone - 1, false, kNone},
-        {0, true, 0},    {kNone, true, kNone},
+        {0, ZeroBased, 1},   {255, ZeroBased, 256},         {kNone, ZeroBased, kNone},
+        {-1, ZeroBased, -1}, {INT_MIN, ZeroBased, INT_MIN}, {kNone - 1, ZeroBased, kNone},
+        {0, OneBased, 0},    {kNone, OneBased, kNone},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ToModelNumber(c.value, c.oneBased), c.expected) << c.value << " " << c.oneBased;
+        EXPECT_EQ(ToModelNumber(c.value, c.numbering), c.expected)
+            << c.value << " " << (c.numbering == OneBased);
     }
     EXPECT_EQ(IncrementUnlessNone(5), 6);
     EXPECT_EQ(IncrementUnlessNone(kNone), kNone);
@@ -95,13 +97,13 @@ TEST(EndpointAddressTest, EqualityRefreshAndActivity) {
 TEST(EndpointAddressTest, ConversionKeepsTheFunctionType) {
     using testing::Port;
     EndpointAddress out;
-    ASSERT_TRUE(ToModelEndpoint(Port(0, 8, 9), false, out));
+    ASSERT_TRUE(ToModelEndpoint(Port(0, 8, 9), Numbering::ZeroBased, out));
     EXPECT_EQ(out.intercom, 1);
     EXPECT_EQ(out.functionType, 8);
     EXPECT_EQ(out.number, 10);
-    EXPECT_FALSE(ToModelEndpoint(Port(0xFFFF, 0, 1), false, out));
-    EXPECT_FALSE(ToModelEndpoint(Port(1, 0, 0xFFFF), false, out));
-    ASSERT_TRUE(ToModelEndpoint(Port(0xFFFF, 0, 1), true, out));
+    EXPECT_FALSE(ToModelEndpoint(Port(0xFFFF, 0, 1), Numbering::ZeroBased, out));
+    EXPECT_FALSE(ToModelEndpoint(Port(1, 0, 0xFFFF), Numbering::ZeroBased, out));
+    ASSERT_TRUE(ToModelEndpoint(Port(0xFFFF, 0, 1), Numbering::OneBased, out));
     EXPECT_EQ(out.intercom, 0xFFFF);
 }
 

@@ -24,13 +24,15 @@ void RunPollThread(CVorlinModel& doc, int rounds) {
     for (int round = 0; round < rounds; ++round) {
         const int icom = pick(0, kIntercoms - 1);  // 0-based
         const int trunk = pick(0, kTrunks - 1);
-        doc.SetIntercomCommStatus(icom, pick(0, 1) ? "OK" : "Lost contact", false);
-        doc.SetIntercomConnType(icom, pick(0, 1) ? "Serial" : "Network", false);
-        doc.SetIntercomIPAddress1(icom, "192.168.0." + std::to_string(round % 250), false);
-        doc.SetIntercomBaudRate(icom, 9600, false);
-        doc.SetIntercomControllerPort(icom, pick(0, 40), false);
-        doc.AddAlpha(icom, 7, 0, "Matrix " + std::to_string(round), alphaop::kStore, false);
-        doc.AddAlpha(icom, pick(0, 6), pick(0, 50), "alpha", alphaop::kStore, false);
+        doc.SetIntercomCommStatus(icom, pick(0, 1) ? "OK" : "Lost contact", Numbering::ZeroBased);
+        doc.SetIntercomConnType(icom, pick(0, 1) ? "Serial" : "Network", Numbering::ZeroBased);
+        doc.SetIntercomIPAddress1(icom, "192.168.0." + std::to_string(round % 250),
+                                  Numbering::ZeroBased);
+        doc.SetIntercomBaudRate(icom, 9600, Numbering::ZeroBased);
+        doc.SetIntercomControllerPort(icom, pick(0, 40), Numbering::ZeroBased);
+        doc.AddAlpha(icom, 7, 0, "Matrix " + std::to_string(round), alphaop::kStore,
+                     Numbering::ZeroBased);
+        doc.AddAlpha(icom, pick(0, 6), pick(0, 50), "alpha", alphaop::kStore, Numbering::ZeroBased);
 
         TrunkDefinition d;
         d.trunk = trunk;
@@ -38,22 +40,22 @@ void RunPollThread(CVorlinModel& doc, int rounds) {
         d.end1Number = pick(0, 100);
         d.end2Intercom = pick(0, 9) == 0 ? kNone : pick(0, kIntercoms - 1);
         d.end2Number = pick(0, 100);
-        doc.SetTrunkDefinition(d, false);
-        doc.SetTrunkState(pick(0, kTrunks - 1), pick(0, 3), false);
-        doc.SetTrunkOutOfService(pick(0, kTrunks - 1), pick(0, 1), false);
+        doc.SetTrunkDefinition(d, Numbering::ZeroBased);
+        doc.SetTrunkState(pick(0, kTrunks - 1), pick(0, 3), Numbering::ZeroBased);
+        doc.SetTrunkOutOfService(pick(0, kTrunks - 1), pick(0, 1), Numbering::ZeroBased);
         if (pick(0, 20) == 0) {
             doc.UndefineTrunk(pick(0, kTrunks - 1));
         }
 
         const EndpointAddress source = Port(icom, 0, pick(0, 30), pick(0, 1) == 1);
         const EndpointAddress destination = Port(pick(0, kIntercoms - 1), pick(0, 3), pick(0, 30));
-        doc.SetQueuedRequest(source, destination, false);
+        doc.SetQueuedRequest(source, destination, Numbering::ZeroBased);
         if (round % 8 == 0) {
-            doc.PurgeStaleQueuedRequests(icom, false);
+            doc.PurgeStaleQueuedRequests(icom, Numbering::ZeroBased);
         }
         doc.SetTrunkUsage(trunk, pick(0, 1) ? 0xFFFF : pick(0, kTrunks - 1), source, destination,
-                          false);
-        doc.PurgeStaleTrunkUsage(trunk, false);
+                          Numbering::ZeroBased);
+        doc.PurgeStaleTrunkUsage(trunk, Numbering::ZeroBased);
         if (round % 16 == 0) {
             doc.AddAlarm(devicetype::kQuillex, 1, alarmcat::kCommunication, round % 32 ? 0 : 1,
                          "Lost contact with Quillex", "", 0);

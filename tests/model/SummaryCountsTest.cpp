@@ -32,7 +32,7 @@ TEST_F(SummaryCountsTest, LongRandomSequenceAgreesWithTheTrunks) {
                 if (pick(0, 15) == 0) {
                     d.end2Intercom = pick(0, 1) ? kNone : -pick(1, 5);  // no definition
                 }
-                doc->SetTrunkDefinition(d, true);
+                doc->SetTrunkDefinition(d, Numbering::OneBased);
                 break;
             }
             case 2:
@@ -41,19 +41,19 @@ TEST_F(SummaryCountsTest, LongRandomSequenceAgreesWithTheTrunks) {
             case 3:
             case 4:
             case 5:
-                doc->SetTrunkState(trunk(), pick(0, 3), true);
+                doc->SetTrunkState(trunk(), pick(0, 3), Numbering::OneBased);
                 break;
             case 6:
             case 7:
-                doc->SetTrunkOutOfService(trunk(), pick(0, 1), true);
+                doc->SetTrunkOutOfService(trunk(), pick(0, 1), Numbering::OneBased);
                 break;
             case 8:
                 doc->MarkTrunkAbsent(trunk());
                 break;
             default:
                 // Refused values never move a count.
-                doc->SetTrunkState(trunk(), pick(0, 1) ? 4 : -1, true);
-                doc->SetTrunkOutOfService(trunk(), pick(0, 1) ? 2 : -1, true);
+                doc->SetTrunkState(trunk(), pick(0, 1) ? 4 : -1, Numbering::OneBased);
+                doc->SetTrunkOutOfService(trunk(), pick(0, 1) ? 2 : -1, Numbering::OneBased);
                 break;
         }
         if (step % 5000 == 0) {

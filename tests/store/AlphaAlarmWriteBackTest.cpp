@@ -6,29 +6,29 @@ namespace {
 using Rows = std::vector<std::vector<std::string>>;
 
 TEST_F(WriteBackTest, AlphaOperationsAddEditAndDelete) {
-    doc->AddAlpha(2, 0, 1, "DESK", alphaop::kStore, true);
-    doc->AddAlpha(2, 0, 2, "ROOF", alphaop::kStore, true);
-    doc->AddAlpha(2, 0, 3, "HALL", alphaop::kStore, true);
+    doc->AddAlpha(2, 0, 1, "DESK", alphaop::kStore, Numbering::OneBased);
+    doc->AddAlpha(2, 0, 2, "ROOF", alphaop::kStore, Numbering::OneBased);
+    doc->AddAlpha(2, 0, 3, "HALL", alphaop::kStore, Numbering::OneBased);
     EXPECT_EQ(Tick(), hint::kAlphasChanged);
-    doc->AddAlpha(2, 0, 1, "DESK2", alphaop::kStore, true);
+    doc->AddAlpha(2, 0, 1, "DESK2", alphaop::kStore, Numbering::OneBased);
     EXPECT_EQ(Tick(), hint::kAlphasEdited);
-    doc->AddAlpha(2, 0, 2, "", alphaop::kDelete, true);
+    doc->AddAlpha(2, 0, 2, "", alphaop::kDelete, Numbering::OneBased);
     EXPECT_EQ(Tick(), hint::kAlphasChanged);
     EXPECT_EQ(raw.Query("SELECT Function, Number, Alpha, AsgnKey FROM Alphas ORDER BY Number"),
               (Rows{{"PP", "1", "DESK2", std::to_string((2 << 24) | 1)},
                     {"PP", "3", "HALL", std::to_string((2 << 24) | 3)}}));
-    doc->AddAlpha(2, 0, 2, "", alphaop::kDeleteFrom, true);
+    doc->AddAlpha(2, 0, 2, "", alphaop::kDeleteFrom, Numbering::OneBased);
     EXPECT_EQ(Tick(), hint::kAlphasChanged);
     EXPECT_EQ(raw.One("SELECT COUNT(*) FROM Alphas"), "1");
     // Deleting what is not there changes nothing.
-    doc->AddAlpha(2, 0, 2, "", alphaop::kDeleteFrom, true);
-    doc->AddAlpha(2, 0, 9, "", alphaop::kDelete, true);
+    doc->AddAlpha(2, 0, 2, "", alphaop::kDeleteFrom, Numbering::OneBased);
+    doc->AddAlpha(2, 0, 9, "", alphaop::kDelete, Numbering::OneBased);
     EXPECT_EQ(Tick(), 0u);
 }
 
 TEST_F(WriteBackTest, LargeAlphaReplyIsSpreadOverTicks) {
     for (int n = 1; n <= 1200; ++n) {
-        doc->AddAlpha(5, 1, n % 1025, "A" + std::to_string(n), alphaop::kStore, true);
+        doc->AddAlpha(5, 1, n % 1025, "A" + std::to_string(n), alphaop::kStore, Numbering::OneBased);
     }
     EXPECT_EQ(Tick(), 0u);
     EXPECT_EQ(Tick(), 0u);
@@ -44,7 +44,7 @@ TEST_F(WriteBackTest, AlphaThatFailsIsDroppedAndTheRestFollow) {
         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     int number = 1;
     for (const char* text : {"DESK", "bad", "HALL"}) {
-        doc->AddAlpha(2, 0, number++, text, alphaop::kStore, true);
+        doc->AddAlpha(2, 0, number++, text, alphaop::kStore, Numbering::OneBased);
     }
     EXPECT_EQ(Tick(), hint::kAlphasChanged);
     EXPECT_EQ(ui.DatabaseErrors().size(), 1u);

@@ -6,8 +6,8 @@ namespace {
 using Rows = std::vector<std::vector<std::string>>;
 
 TEST_F(WriteBackTest, FirstStatusIsWrittenWithoutAlarm) {
-    doc->SetIntercomCommStatus(3, "OK", true);
-    doc->SetIntercomBaudRate(3, 9600, true);
+    doc->SetIntercomCommStatus(3, "OK", Numbering::OneBased);
+    doc->SetIntercomBaudRate(3, 9600, Numbering::OneBased);
     EXPECT_EQ(Tick(), hint::kIntercomsNew);
     EXPECT_EQ(raw.Query("SELECT ComState, BaudRate, Alarms FROM Intercoms WHERE IntercomIndex = 3"),
               (Rows{{"OK", "9600", "-1"}}));
@@ -16,9 +16,9 @@ TEST_F(WriteBackTest, FirstStatusIsWrittenWithoutAlarm) {
 }
 
 TEST_F(WriteBackTest, NameChangeGivesTheNameBit) {
-    doc->SetIntercomCommStatus(3, "OK", true);
+    doc->SetIntercomCommStatus(3, "OK", Numbering::OneBased);
     Tick();
-    doc->AddAlpha(3, kIntercomFunctionType, 0, "STUDIO", alphaop::kStore, true);
+    doc->AddAlpha(3, kIntercomFunctionType, 0, "STUDIO", alphaop::kStore, Numbering::OneBased);
     EXPECT_EQ(Tick(), hint::kIntercomsEdited | hint::kIntercomNames);
     EXPECT_EQ(raw.One("SELECT IntercomName FROM Intercoms WHERE IntercomIndex = 3"), "STUDIO");
 }
@@ -34,7 +34,7 @@ class IntercomStatusTest : public WriteBackTest,
 
 TEST_P(IntercomStatusTest, StatusChangesRaiseAndResolve) {
     for (const char* status : GetParam().statuses) {
-        doc->SetIntercomCommStatus(4, status, true);
+        doc->SetIntercomCommStatus(4, status, Numbering::OneBased);
         Tick();
     }
     EXPECT_EQ(raw.Query("SELECT State, Description, DeviceType, DeviceInstance FROM Alarms "
@@ -59,9 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WriteBackTest, AlarmIsWrittenInTheTickThatRaisesIt) {
-    doc->SetIntercomCommStatus(4, "OK", true);
+    doc->SetIntercomCommStatus(4, "OK", Numbering::OneBased);
     Tick();
-    doc->SetIntercomCommStatus(4, "Down", true);
+    doc->SetIntercomCommStatus(4, "Down", Numbering::OneBased);
     EXPECT_EQ(Tick(), hint::kIntercomsEdited | hint::kAlarmsNew | hint::kNewUnseenAlarm);
     EXPECT_TRUE(writeBack.UnseenAlarms());
 }
@@ -78,10 +78,11 @@ TEST_F(WriteBackTest, SummaryRowFollowsTheCounts) {
 }
 
 TEST_F(WriteBackTest, QueuedRequestRaisesBusyAlarmOnlyOnceActive) {
-    doc->SetIntercomCommStatus(1, "OK", true);
-    doc->SetIntercomCommStatus(2, "OK", true);
+    doc->SetIntercomCommStatus(1, "OK", Numbering::OneBased);
+    doc->SetIntercomCommStatus(2, "OK", Numbering::OneBased);
     Tick();
-    doc->SetQueuedRequest(Port(1, 0, 5, true, true), Port(2, 1, 6, false, false), true);
+    doc->SetQueuedRequest(Port(1, 0, 5, true, true), Port(2, 1, 6, false, false),
+                          Numbering::OneBased);
     EXPECT_EQ(Tick() & hint::kRequestsNew, hint::kRequestsNew);
     EXPECT_EQ(raw.Query("SELECT State, End1IntercomIndex, End1Function, End1Number, "
                         "End2Function, End2Number, End1Inactive FROM Requests"),
@@ -90,7 +91,8 @@ TEST_F(WriteBackTest, QueuedRequestRaisesBusyAlarmOnlyOnceActive) {
     const std::string id = raw.One("SELECT RequestID FROM Requests");
     EXPECT_EQ(std::to_string(doc->Intercoms()[1].QueuedRequests()[0].requestNumber), id);
 
-    doc->SetQueuedRequest(Port(1, 0, 5, true, false), Port(2, 1, 6, false, false), true);
+    doc->SetQueuedRequest(Port(1, 0, 5, true, false), Port(2, 1, 6, false, false),
+                          Numbering::OneBased);
     Tick();
     EXPECT_EQ(raw.Query("SELECT State, DeviceType, AlarmType, DeviceInstance FROM Alarms"),
               (Rows{{"Active", "Request", "Busy", id}}));

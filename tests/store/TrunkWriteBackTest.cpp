@@ -13,7 +13,7 @@ TEST_F(WriteBackTest, NothingChangedGivesNoHint) {
 }
 
 TEST_F(WriteBackTest, NewTrunkGetsItsRowAndSwitchesFromTheDefaults) {
-    doc->SetTrunkDefinition(testing::TrunkBetween(7, 1, 3, 2, 4), true);
+    doc->SetTrunkDefinition(testing::TrunkBetween(7, 1, 3, 2, 4), Numbering::OneBased);
     const ViewUpdateHint hint = Tick();
     // The new trunk also enters the summary counts of its two intercoms.
     EXPECT_EQ(hint, hint::kTrunksNew | hint::kTrunkSortColumns | hint::kSummaryNew);
@@ -39,7 +39,7 @@ TEST_P(TrunkStateTest, StateChangeWritesStateWithItsHint) {
     const StateCase c = GetParam();
     settings.Modify([&](AppSettings& s) { s.AutoUpdateSortOrder = c.autoSort; });
     DefineTrunks(2);
-    doc->SetTrunkState(2, c.state, true);
+    doc->SetTrunkState(2, c.state, Numbering::OneBased);
     EXPECT_EQ(Tick(), c.hint);
     EXPECT_EQ(TrunkState(2), c.stored);
     EXPECT_EQ(TrunkState(1), "Idle");
@@ -57,19 +57,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WriteBackTest, AStateAnotherProgramWroteIsWrittenOverByTheNextReport) {
     DefineTrunks(1);
-    doc->SetTrunkState(1, 2, true);
+    doc->SetTrunkState(1, 2, Numbering::OneBased);
     Tick();
     ASSERT_EQ(TrunkState(1), "In Use");
     raw.Exec("UPDATE Trunks SET State = 'Maint' WHERE TrunkIndex = 1");
     // Reported away and back before the next tick: the model's state is the one last written.
-    doc->SetTrunkState(1, 0, true);
-    doc->SetTrunkState(1, 2, true);
+    doc->SetTrunkState(1, 0, Numbering::OneBased);
+    doc->SetTrunkState(1, 2, Numbering::OneBased);
     Tick();
     EXPECT_EQ(TrunkState(1), "In Use");
 }
 
 TEST_F(WriteBackTest, UndefinedTrunkWithoutRowBecomesAbsent) {
-    doc->SetTrunkDefinition(testing::TrunkBetween(5, 1, 1, 2, 1), true);
+    doc->SetTrunkDefinition(testing::TrunkBetween(5, 1, 1, 2, 1), Numbering::OneBased);
     doc->UndefineTrunk(4);  // 0-based
     EXPECT_EQ(Tick() & hint::kTrunksAddedRemoved, 0u);
     EXPECT_EQ(raw.One("SELECT COUNT(*) FROM Trunks"), "0");
@@ -92,7 +92,7 @@ TEST_F(WriteBackTest, DatabaseErrorMidPassKeepsTheRestForTheNextTick) {
         "CREATE TRIGGER Refuse5 BEFORE UPDATE ON Trunks WHEN NEW.TrunkIndex = 5 "
         "BEGIN SELECT json('no json'); END");
     for (int t : {3, 5, 7}) {
-        doc->SetTrunkState(t, 2, true);
+        doc->SetTrunkState(t, 2, Numbering::OneBased);
     }
     Tick();
     EXPECT_EQ(ui.DatabaseErrors().size(), 1u);
@@ -112,12 +112,12 @@ TEST_F(WriteBackTest, SetterDuringWriteBackIsWrittenNextTick) {
         int state = 0;
         while (!stop.load()) {
             for (int t = 1; t <= 50; ++t) {
-                doc->SetTrunkState(t, state, true);
+                doc->SetTrunkState(t, state, Numbering::OneBased);
             }
             state = (state + 1) % 4;
         }
         for (int t = 1; t <= 50; ++t) {
-            doc->SetTrunkState(t, 3, true);
+            doc->SetTrunkState(t, 3, Numbering::OneBased);
         }
     });
     for (int i = 0; i < 20; ++i) {
@@ -140,7 +140,7 @@ TEST_F(WriteBackTest, TrunkUsageBecomesARequestUntilItEnds) {
     destination.intercom = 2;
     destination.functionType = 2;
     destination.number = 8;
-    doc->SetTrunkUsage(3, kNone, source, destination, true);
+    doc->SetTrunkUsage(3, kNone, source, destination, Numbering::OneBased);
     EXPECT_EQ(Tick(), hint::kRequestsNew);
     // No cascade trunk: Trunk2Index stays unwritten.
     EXPECT_EQ(
@@ -149,8 +149,8 @@ TEST_F(WriteBackTest, TrunkUsageBecomesARequestUntilItEnds) {
         (std::vector<std::vector<std::string>>{{"Active", "3", "NULL", "PP", "IF", "8", "-1"}}));
     EXPECT_EQ(std::to_string(doc->Trunks()[3].Usage()[0].requestNumber),
               raw.One("SELECT RequestID FROM Requests"));
-    doc->PurgeStaleTrunkUsage(3, true);  // the usage was seen in this reply
-    doc->PurgeStaleTrunkUsage(3, true);  // and not in the next
+    doc->PurgeStaleTrunkUsage(3, Numbering::OneBased);  // the usage was seen in this reply
+    doc->PurgeStaleTrunkUsage(3, Numbering::OneBased);  // and not in the next
     EXPECT_EQ(Tick(), hint::kRequestsEdited);
     EXPECT_EQ(raw.One("SELECT State FROM Requests"), "Finished");
     EXPECT_EQ(doc->Trunks()[3].Usage()[0].state, TrunkUsageRecord::kFree);

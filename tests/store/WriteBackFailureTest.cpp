@@ -62,11 +62,11 @@ protected:
 TEST_F(WriteBackFailureTest, ALockHeldByAnotherProgramKeepsEveryChangeUntilItIsFree) {
     DefineTrunks(2);
     raw.Exec("BEGIN IMMEDIATE");  // as an operator's sqlite3 session holds it
-    doc->SetTrunkState(1, 2, true);
+    doc->SetTrunkState(1, 2, Numbering::OneBased);
     EXPECT_NO_THROW(Tick());
-    doc->SetIntercomCommStatus(3, "OK", true);
+    doc->SetIntercomCommStatus(3, "OK", Numbering::OneBased);
     EXPECT_NO_THROW(Tick());
-    doc->AddAlpha(3, 0, 1, "DESK", alphaop::kStore, true);
+    doc->AddAlpha(3, 0, 1, "DESK", alphaop::kStore, Numbering::OneBased);
     doc->AddAlarm(devicetype::kRequest, 9, alarmcat::kBusy, alarmresolve::kRaise, "held", {}, 0);
     EXPECT_NO_THROW(Tick());
     for (const ModelCollection c : {ModelCollection::Intercoms, ModelCollection::Trunks,
@@ -92,7 +92,7 @@ TEST_F(WriteBackFailureTest, ALockHeldByAnotherProgramKeepsEveryChangeUntilItIsF
 
 TEST_F(WriteBackFailureTest, ALastingFailureIsReportedOncePerOutageAndLoggedOnceAMinute) {
     disk.FailWrites(true);
-    doc->AddAlpha(2, 0, 1, "DESK", alphaop::kStore, true);
+    doc->AddAlpha(2, 0, 1, "DESK", alphaop::kStore, Numbering::OneBased);
     // Two minutes of ticks, each with its failing alpha pass.
     for (int i = 0; i < 1201; ++i) {
         clock.Advance(100ms);
@@ -103,7 +103,7 @@ TEST_F(WriteBackFailureTest, ALastingFailureIsReportedOncePerOutageAndLoggedOnce
     EXPECT_EQ(log.Count("The database still refuses writes"), 2u) << log.Text();
     EXPECT_EQ(log.Count("; 600 writes failed in the last 60 s"), 2u) << log.Text();
     disk.FailWrites(false);
-    doc->AddAlpha(2, 0, 1, "DOOR", alphaop::kStore, true);
+    doc->AddAlpha(2, 0, 1, "DOOR", alphaop::kStore, Numbering::OneBased);
     Tick();
     EXPECT_EQ(raw.One("SELECT Alpha FROM Alphas"), "DOOR");
     EXPECT_EQ(log.Count("The database takes writes again after 1201 failed writes"), 1u)
@@ -111,7 +111,7 @@ TEST_F(WriteBackFailureTest, ALastingFailureIsReportedOncePerOutageAndLoggedOnce
 
     // The next outage is a new one.
     disk.FailWrites(true);
-    doc->AddAlpha(2, 0, 2, "GATE", alphaop::kStore, true);
+    doc->AddAlpha(2, 0, 2, "GATE", alphaop::kStore, Numbering::OneBased);
     Tick();
     EXPECT_EQ(ui.DatabaseErrors().size(), 2u);
 }
@@ -160,14 +160,14 @@ TEST_F(WriteBackFailureTest, AnIntercomLostAndRegainedInsideAnOutageKeepsItsAlar
         for (size_t i = 0; i < c.before.size(); ++i) {
             clock.Advance(10s);
             stamps["before " + std::to_string(i)] = Stamp();
-            doc->SetIntercomCommStatus(intercom, c.before[i], true);
+            doc->SetIntercomCommStatus(intercom, c.before[i], Numbering::OneBased);
             Tick();
         }
         Refuse(c.refusal);
         for (size_t i = 0; i < c.during.size(); ++i) {
             clock.Advance(10s);
             stamps["during " + std::to_string(i)] = Stamp();
-            doc->SetIntercomCommStatus(intercom, c.during[i], true);
+            doc->SetIntercomCommStatus(intercom, c.during[i], Numbering::OneBased);
             Tick();
         }
         EXPECT_EQ(raw.One("SELECT ComState FROM Intercoms WHERE IntercomIndex = " +
@@ -194,18 +194,19 @@ TEST_F(WriteBackFailureTest, AnIntercomLostAndRegainedInsideAnOutageKeepsItsAlar
 // A request queued and ended while the database refuses writes gets its row once it takes
 // them again, and its busy alarm the times of the two events, not the time of the recovery.
 TEST_F(WriteBackFailureTest, ARequestInsideAnOutageKeepsTheTimesOfItsBusyAlarm) {
-    doc->SetIntercomCommStatus(4, "OK", true);
-    doc->SetIntercomCommStatus(2, "OK", true);
+    doc->SetIntercomCommStatus(4, "OK", Numbering::OneBased);
+    doc->SetIntercomCommStatus(2, "OK", Numbering::OneBased);
     Tick();
     Refuse(Refusal::kLockOfAnotherProgram);
     clock.Advance(10s);
     const std::string queued = Stamp();
-    doc->SetQueuedRequest(Port(4, 0, 5, true, false), Port(2, 1, 6, false, false), true);
-    doc->PurgeStaleQueuedRequests(4, true);
+    doc->SetQueuedRequest(Port(4, 0, 5, true, false), Port(2, 1, 6, false, false),
+                          Numbering::OneBased);
+    doc->PurgeStaleQueuedRequests(4, Numbering::OneBased);
     Tick();
     clock.Advance(10s);
     const std::string ended = Stamp();
-    doc->PurgeStaleQueuedRequests(4, true);  // the next reply no longer holds it
+    doc->PurgeStaleQueuedRequests(4, Numbering::OneBased);  // the next reply no longer holds it
     Tick();
     clock.Advance(10s);
     Accept(Refusal::kLockOfAnotherProgram);
@@ -277,7 +278,8 @@ public:
     int Ask(const TimedQuestion& q) override { return DefaultAnswer(q.style); }
     void ReportDatabaseError(const std::string&, const std::string&) override {
         ++reports;
-        setter = std::async(std::launch::async, [this] { doc_.SetTrunkState(2, 3, true); });
+        setter = std::async(std::launch::async,
+                            [this] { doc_.SetTrunkState(2, 3, Numbering::OneBased); });
         // A bound against a hang only: the setter takes microseconds when nothing holds it.
         setterRan = setter.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     }
@@ -293,7 +295,7 @@ private:
 
 TEST_F(WriteBackFailureTest, TheErrorBoxHoldsNoLockOfTheModel) {
     DefineTrunks(2);
-    doc->SetTrunkState(1, 2, true);
+    doc->SetTrunkState(1, 2, Numbering::OneBased);
     LockProbeBridge probe(*doc);
     TickOnFullDisk();
     EXPECT_EQ(probe.reports, 1);
@@ -301,10 +303,11 @@ TEST_F(WriteBackFailureTest, TheErrorBoxHoldsNoLockOfTheModel) {
 }
 
 TEST_F(WriteBackFailureTest, AFailedCommitOfTheIntercomPassLosesAndRepeatsNothing) {
-    doc->SetIntercomCommStatus(4, "OK", true);
+    doc->SetIntercomCommStatus(4, "OK", Numbering::OneBased);
     Tick();
-    doc->SetIntercomCommStatus(4, "No reply", true);
-    doc->SetQueuedRequest(Port(4, 0, 5, true, false), Port(2, 1, 6, false, false), true);
+    doc->SetIntercomCommStatus(4, "No reply", Numbering::OneBased);
+    doc->SetQueuedRequest(Port(4, 0, 5, true, false), Port(2, 1, 6, false, false),
+                          Numbering::OneBased);
     TickOnFullDisk();
     EXPECT_EQ(ui.DatabaseErrors().size(), 1u);
     EXPECT_TRUE(doc->IsDirty(ModelCollection::Intercoms));
@@ -322,13 +325,15 @@ TEST_F(WriteBackFailureTest, AFailedCommitOfTheIntercomPassLosesAndRepeatsNothin
 
 TEST_F(WriteBackFailureTest, AFailedCommitOfTheTrunkPassLosesNoRequest) {
     DefineTrunks(3);
-    doc->SetTrunkUsage(3, kNone, Port(1, 0, 4, true, false), Port(2, 2, 8, false, false), true);
+    doc->SetTrunkUsage(3, kNone, Port(1, 0, 4, true, false), Port(2, 2, 8, false, false),
+                       Numbering::OneBased);
     Tick();
     const std::string ended = raw.One("SELECT RequestID FROM Requests");
-    doc->PurgeStaleTrunkUsage(3, true);  // the usage was seen in this reply
-    doc->PurgeStaleTrunkUsage(3, true);  // and not in the next
-    doc->SetTrunkUsage(2, kNone, Port(1, 0, 7, true, false), Port(2, 2, 9, false, false), true);
-    doc->SetTrunkState(1, 3, true);
+    doc->PurgeStaleTrunkUsage(3, Numbering::OneBased);  // the usage was seen in this reply
+    doc->PurgeStaleTrunkUsage(3, Numbering::OneBased);  // and not in the next
+    doc->SetTrunkUsage(2, kNone, Port(1, 0, 7, true, false), Port(2, 2, 9, false, false),
+                       Numbering::OneBased);
+    doc->SetTrunkState(1, 3, Numbering::OneBased);
     TickOnFullDisk();
     EXPECT_EQ(ui.DatabaseErrors().size(), 1u);
     EXPECT_TRUE(doc->IsDirty(ModelCollection::Trunks));
@@ -348,7 +353,7 @@ TEST_F(WriteBackFailureTest, AFailedCommitOfTheTrunkPassLosesNoRequest) {
 TEST_F(WriteBackFailureTest, AFailedCommitOfTheAlphaPassKeepsTheQueueAndItsHint) {
     // 600 alphas: 500 go in the first tick, and the hint waits for the rest.
     for (int n = 1; n <= 600; ++n) {
-        doc->AddAlpha(2, 0, n, "A" + std::to_string(n), alphaop::kStore, true);
+        doc->AddAlpha(2, 0, n, "A" + std::to_string(n), alphaop::kStore, Numbering::OneBased);
     }
     EXPECT_EQ(Tick(), 0u);
     TickOnFullDisk();

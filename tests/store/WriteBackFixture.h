@@ -51,7 +51,7 @@ protected:
     // Trunks 1..n defined between intercoms 1 and 2 and written.
     void DefineTrunks(int n) {
         for (int t = 1; t <= n; ++t) {
-            doc->SetTrunkDefinition(testing::TrunkBetween(t, 1, t, 2, t), true);
+            doc->SetTrunkDefinition(testing::TrunkBetween(t, 1, t, 2, t), Numbering::OneBased);
         }
         Tick();
     }

@@ -32,18 +32,18 @@ protected:
             s.AllowedTrunkLoss = 5;
         });
         for (int i = 1; i <= 3; ++i) {
-            doc->SetIntercomCommStatus(i, "OK", true);
+            doc->SetIntercomCommStatus(i, "OK", Numbering::OneBased);
         }
-        doc->SetTrunkDefinition(testing::TrunkBetween(1, 1, 1, 2, 1), true);
-        doc->SetTrunkDefinition(testing::TrunkBetween(2, 2, 2, 3, 2), true);
-        doc->SetTrunkDefinition(testing::TrunkBetween(3, 1, 3, 3, 3), true);
+        doc->SetTrunkDefinition(testing::TrunkBetween(1, 1, 1, 2, 1), Numbering::OneBased);
+        doc->SetTrunkDefinition(testing::TrunkBetween(2, 2, 2, 3, 2), Numbering::OneBased);
+        doc->SetTrunkDefinition(testing::TrunkBetween(3, 1, 3, 3, 3), Numbering::OneBased);
         WriteModel();
         // The controller reports the maintenance modes it sets.
         controller.onCarriedOut = [this](const FakeMaintenanceRequest& r) {
             if (r.kind == "PutTrunkInMaintenance") {
-                doc->SetTrunkState(r.trunk, CTrunkData::kMaint, false);
+                doc->SetTrunkState(r.trunk, CTrunkData::kMaint, Numbering::ZeroBased);
             } else if (r.kind == "RestoreTrunkToNormal") {
-                doc->SetTrunkState(r.trunk, CTrunkData::kIdle, false);
+                doc->SetTrunkState(r.trunk, CTrunkData::kIdle, Numbering::ZeroBased);
             }
         };
         sequencer.SetController(&controller);

@@ -112,8 +112,8 @@ TEST_F(SequencerTest, CascadeOverLimitFailsCascadeTrunkAndAbortsTest) {
 }
 
 TEST_F(SequencerTest, NoUsableCascadeIsRecordedOnceAndTriedAgainOnTheNextScan) {
-    doc->SetTrunkState(1, CTrunkData::kInUse, true);
-    doc->SetTrunkState(3, CTrunkData::kInUse, true);
+    doc->SetTrunkState(1, CTrunkData::kInUse, Numbering::OneBased);
+    doc->SetTrunkState(3, CTrunkData::kInUse, Numbering::OneBased);
     QueueTest(2);
     for (int i = 0; i < 5; ++i) {
         TickOnce();
@@ -133,7 +133,7 @@ TEST_F(SequencerTest, NoUsableCascadeIsRecordedOnceAndTriedAgainOnTheNextScan) {
     EXPECT_EQ(controller.Requests().size(), requests);
     // A cascade trunk free again: the test runs.
     tester.answers = {FakeTrunkTester::Measured(100, 70), FakeTrunkTester::Measured(100, 50)};
-    doc->SetTrunkState(1, CTrunkData::kIdle, true);
+    doc->SetTrunkState(1, CTrunkData::kIdle, Numbering::OneBased);
     RunOneJob();
     EXPECT_EQ(Result(2), "Pass");
 }
@@ -150,10 +150,10 @@ protected:
 };
 
 TEST_P(SequencerCascadeWaitTest, EachWaitingTrunkIsRecordedOnceUntilACascadeTrunkIsFree) {
-    doc->SetTrunkDefinition(testing::TrunkBetween(4, 2, 4, 3, 4), true);
-    doc->SetTrunkDefinition(testing::TrunkBetween(5, 2, 5, 3, 5), true);
-    doc->SetTrunkState(1, CTrunkData::kInUse, true);
-    doc->SetTrunkState(3, CTrunkData::kInUse, true);
+    doc->SetTrunkDefinition(testing::TrunkBetween(4, 2, 4, 3, 4), Numbering::OneBased);
+    doc->SetTrunkDefinition(testing::TrunkBetween(5, 2, 5, 3, 5), Numbering::OneBased);
+    doc->SetTrunkState(1, CTrunkData::kInUse, Numbering::OneBased);
+    doc->SetTrunkState(3, CTrunkData::kInUse, Numbering::OneBased);
     WriteModel();
     for (const int t : waiting) {
         QueueTest(t);
@@ -186,7 +186,7 @@ TEST_P(SequencerCascadeWaitTest, EachWaitingTrunkIsRecordedOnceUntilACascadeTrun
     EXPECT_EQ(tester.StartedTests().size(), measurements);
     EXPECT_TRUE(controller.SetUp().empty());
 
-    doc->SetTrunkState(1, CTrunkData::kIdle, true);
+    doc->SetTrunkState(1, CTrunkData::kIdle, Numbering::OneBased);
     RunUntilIdle();
     for (const int t : waiting) {
         EXPECT_EQ(Result(t), "Pass") << t;
@@ -209,7 +209,7 @@ class SequencerCascadeTest : public SequencerTest,
                              public ::testing::WithParamInterface<CascadeCase> {};
 
 TEST_P(SequencerCascadeTest, TakesOnlyADefinedWrittenIdleTrunk) {
-    doc->SetTrunkState(3, CTrunkData::kInUse, true);
+    doc->SetTrunkState(3, CTrunkData::kInUse, Numbering::OneBased);
     WriteModel();
     sequencer.SetLoopbackDue(false);
     GetParam().change(*doc);
@@ -223,24 +223,27 @@ TEST_P(SequencerCascadeTest, TakesOnlyADefinedWrittenIdleTrunk) {
 
 INSTANTIATE_TEST_SUITE_P(
     Candidates, SequencerCascadeTest,
-    ::testing::Values(
-        CascadeCase{"UndefinedMeanwhile", [](CVorlinDoc& d) { d.UndefineTrunk(0); },  // trunk 1
-                    "Cascade needed but no cascade trunk available"},
-        CascadeCase{"DefinedButNotYetWritten",
-                    [](CVorlinDoc& d) {
-                        d.SetTrunkState(1, CTrunkData::kInUse, true);
-                        d.SetTrunkDefinition(testing::TrunkBetween(4, 1, 4, 2, 4), true);
-                    },
-                    "Cascade needed but no cascade trunk available"},
-        CascadeCase{"Allocated",
-                    [](CVorlinDoc& d) { d.SetTrunkState(1, CTrunkData::kAlloc, true); },
-                    "Cascade needed but no cascade trunk available"},
-        CascadeCase{"UndefinedAndNoOtherCandidate",
-                    [](CVorlinDoc& d) {
-                        d.UndefineTrunk(0);
-                        d.UndefineTrunk(2);  // trunk 3
-                    },
-                    "Cascade needed but no cascade trunk exists"}),
+    ::testing::Values(CascadeCase{"UndefinedMeanwhile",
+                                  [](CVorlinDoc& d) { d.UndefineTrunk(0); },  // trunk 1
+                                  "Cascade needed but no cascade trunk available"},
+                      CascadeCase{"DefinedButNotYetWritten",
+                                  [](CVorlinDoc& d) {
+                                      d.SetTrunkState(1, CTrunkData::kInUse, Numbering::OneBased);
+                                      d.SetTrunkDefinition(testing::TrunkBetween(4, 1, 4, 2, 4),
+                                                           Numbering::OneBased);
+                                  },
+                                  "Cascade needed but no cascade trunk available"},
+                      CascadeCase{"Allocated",
+                                  [](CVorlinDoc& d) {
+                                      d.SetTrunkState(1, CTrunkData::kAlloc, Numbering::OneBased);
+                                  },
+                                  "Cascade needed but no cascade trunk available"},
+                      CascadeCase{"UndefinedAndNoOtherCandidate",
+                                  [](CVorlinDoc& d) {
+                                      d.UndefineTrunk(0);
+                                      d.UndefineTrunk(2);  // trunk 3
+                                  },
+                                  "Cascade needed but no cascade trunk exists"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SequencerTest, LoopbackOverLimitAbortsWithoutTouchingTrunkAndNextTestRuns) {
@@ -438,7 +441,7 @@ TEST_F(SequencerTest, TearDownFailureIsLoggedAndTearDownGoesOn) {
 TEST_F(SequencerTest, ControllerLosingContactEndsTestWithinTimeouts) {
     controller.onCarriedOut = [this](const FakeMaintenanceRequest& r) {
         if (r.kind == "PutTrunkInMaintenance") {
-            doc->SetTrunkState(r.trunk, CTrunkData::kMaint, false);
+            doc->SetTrunkState(r.trunk, CTrunkData::kMaint, Numbering::ZeroBased);
             controller.communicating = false;
         }
     };
@@ -468,7 +471,7 @@ TEST_F(SequencerTest, OperatorMaintenanceRequests) {
 }
 
 TEST_F(SequencerTest, RefusedUnforcedMaintenanceRequestEnds) {
-    doc->SetTrunkState(1, CTrunkData::kInUse, true);
+    doc->SetTrunkState(1, CTrunkData::kInUse, Numbering::OneBased);
     controller.script = [](const FakeMaintenanceRequest&) {
         FakeMaintenanceController::Outcome o;
         o.status = requeststatus::kMaintenanceRefused;
@@ -488,15 +491,15 @@ TEST_F(SequencerTest, SkippedTrunksKeepTheirTest) {
     };
     const std::vector<Case> cases = {
         {"Intercom (MX02) not communicating, test still pending...",
-         [this] { doc->SetIntercomCommStatus(2, "Lost", true); }},
+         [this] { doc->SetIntercomCommStatus(2, "Lost", Numbering::OneBased); }},
         {"Trunk was in use, test still pending...",
-         [this] { doc->SetTrunkState(1, CTrunkData::kInUse, true); }},
+         [this] { doc->SetTrunkState(1, CTrunkData::kInUse, Numbering::OneBased); }},
         {"Trunk was in maintenance mode, test still pending...",
-         [this] { doc->SetTrunkState(1, CTrunkData::kMaint, true); }},
+         [this] { doc->SetTrunkState(1, CTrunkData::kMaint, Numbering::OneBased); }},
         {"Trunk is out-of-service, test still pending...",
          [this] {
              controller.outOfServiceCapability = true;
-             doc->SetTrunkOutOfService(1, 1, true);
+             doc->SetTrunkOutOfService(1, 1, Numbering::OneBased);
          }},
         {"Maintenance port undefined, test still pending...",
          [this] { controller.hasPort = false; }},
@@ -505,9 +508,9 @@ TEST_F(SequencerTest, SkippedTrunksKeepTheirTest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        doc->SetIntercomCommStatus(2, "OK", true);
-        doc->SetTrunkState(1, CTrunkData::kIdle, true);
-        doc->SetTrunkOutOfService(1, 0, true);
+        doc->SetIntercomCommStatus(2, "OK", Numbering::OneBased);
+        doc->SetTrunkState(1, CTrunkData::kIdle, Numbering::OneBased);
+        doc->SetTrunkOutOfService(1, 0, Numbering::OneBased);
         controller.hasPort = true;
         controller.portOutOfService = false;
         c.arrange();

@@ -543,7 +543,7 @@ TEST(AllTreeView, TheIntercomsItemComesWithTheFirstIntercom) {
         Children(tree->RootItem()),
         (std::vector<std::string>{"All Alphas", "All Requests", "All Trunks", "Trunk Conflicts"}));
     // A name the controller gives a matrix makes its row.
-    ASSERT_TRUE(rig.doc->AddAlpha(5, 7, 0, "Solo", 0, true));
+    ASSERT_TRUE(rig.doc->AddAlpha(5, 7, 0, "Solo", 0, Numbering::OneBased));
     ASSERT_TRUE(rig.supervision.TickUntil([&] { return tree->IntercomsItem() != nullptr; }));
     EXPECT_EQ(tree->RootItem()->child(0), tree->IntercomsItem());
     EXPECT_EQ(Children(tree->IntercomsItem()), std::vector<std::string>{"Solo"});

@@ -43,9 +43,9 @@ protected:
     // Intercom 256, whose low byte is 0, named and communicating through the document's own
     // setters.
     void SetUp() override {
-        ASSERT_TRUE(
-            rig.doc->AddAlpha(256, kIntercomFunctionType, 1, "M255", alphaop::kStore, true));
-        ASSERT_TRUE(rig.doc->SetIntercomCommStatus(256, "OK", true));
+        ASSERT_TRUE(rig.doc->AddAlpha(256, kIntercomFunctionType, 1, "M255", alphaop::kStore,
+                                      Numbering::OneBased));
+        ASSERT_TRUE(rig.doc->SetIntercomCommStatus(256, "OK", Numbering::OneBased));
         ASSERT_TRUE(rig.supervision.TickUntil([this] { return rig.RowCount("Intercoms") == 256; }));
     }
 
