@@ -6,6 +6,7 @@
 #include "fakes/ManualClock.h"
 #include "fakes/RecordingUiBridge.h"
 #include "fakes/TempDir.h"
+#include "log/LogLevels.h"
 #include "platform/FileSystem.h"
 #include "platform/ProfileStore.h"
 #include "settings/AppSettings.h"
@@ -30,7 +31,7 @@ struct BenchDatabase {
     CProfileStore profile;
     SharedSettings settings;
     testing::ManualClock clock;
-    CDiagLogSource dbaseLog{"Dbase", "Database log", 1};
+    CDiagLogSource dbaseLog{"Dbase", "Database log", loglevel::kNotice};
     CVorlinDatabase store{profile, settings, clock, dbaseLog, dir / "vorlin.mdb"};
 };
 

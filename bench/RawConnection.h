@@ -7,6 +7,7 @@
 #include <string>
 
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "store/DaoDatabase.h"
 #include "store/WalCheckpointer.h"
 
@@ -35,7 +36,7 @@ struct RawConnection {
     RawConnection& operator=(const RawConnection&) = delete;
 
     sqlite3* db = nullptr;
-    CDiagLogSource log{"RawConnection", "Baseline connection", 0};
+    CDiagLogSource log{"RawConnection", "Baseline connection", loglevel::kAlways};
     std::unique_ptr<CWalCheckpointer> checkpointer;
 };
 

@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include "document/FrameDocument.h"
+#include "log/LogLevels.h"
 #include "platform/StringTable.h"
 #include "platform/UiBridge.h"
 #include "presentation/BarState.h"
@@ -324,7 +325,8 @@ void CMainFrame::OnReleaseNotes() {
     const QString path = ReleaseNotesPath();
     // A missing file is the desktop's to report.
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-        log_.Printf(0, "Could not open the release notes %s", path.toUtf8().constData());
+        log_.Printf(loglevel::kAlways, "Could not open the release notes %s",
+                    path.toUtf8().constData());
     }
 }
 
@@ -341,14 +343,15 @@ void CMainFrame::SaveBarState() {
     const QSize size = screen != nullptr ? screen->size() : QSize();
     if (!corvane::SaveBarState(profile_, kBarStatePrefix, {{kStatusBarId, !statusBar_->isHidden()}},
                                size.width(), size.height())) {
-        log_.Printf(0, "The bar state could not be saved");
+        log_.Printf(loglevel::kAlways, "The bar state could not be saved");
     }
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (tickRunning) {
         // Closing the document under a running tick would pull the model from under it.
-        log_.Printf(0, "Close requested during the supervision tick: closing after it");
+        log_.Printf(loglevel::kAlways,
+                    "Close requested during the supervision tick: closing after it");
         closePending_ = true;
         event->ignore();
         return;
@@ -363,12 +366,12 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         const bool allowed = document_->SaveModified();
         asking_ = false;
         if (!allowed) {
-            log_.Printf(0, "Close refused by the document");
+            log_.Printf(loglevel::kAlways, "Close refused by the document");
             event->ignore();
             return;
         }
     }
-    log_.Printf(0, "Main window closing");
+    log_.Printf(loglevel::kAlways, "Main window closing");
     SaveBarState();
     timer_.stop();
     CloseChildFrames();
@@ -390,7 +393,7 @@ void CMainFrame::CloseWithoutAsking() {
     if (asking_) {
         // The close waits on the document's question: once its box has gone the close goes on,
         // asking nothing more.
-        log_.Printf(0, "Close question open: it is ended unanswered");
+        log_.Printf(loglevel::kAlways, "Close question open: it is ended unanswered");
         EndNestedLoops();
         return;
     }
@@ -423,7 +426,8 @@ bool CMainFrame::CloseAfterNestedLoops() {
     if (!EndNestedLoops()) {
         return false;
     }
-    log_.Printf(0, "Close requested with a menu or box open: closing once it has gone");
+    log_.Printf(loglevel::kAlways,
+                "Close requested with a menu or box open: closing once it has gone");
     const int level = QThread::currentThread()->loopLevel();
     QTimer::singleShot(0, this, [this, level] { RetryClose(level, kCloseRetries); });
     return true;

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 
 class QAction;
 class QMdiArea;
@@ -120,7 +121,7 @@ private:
 
     const CAppResources& resources_;
     CProfileStore& profile_;
-    CDiagLogSource log_{"MainFrame", "Main Window", 0};
+    CDiagLogSource log_{"MainFrame", "Main Window", loglevel::kAlways};
     IFrameDocument* document_ = nullptr;
     QMdiArea* mdiArea_;
     CVorlinStatusBar* statusBar_;

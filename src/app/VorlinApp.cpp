@@ -19,6 +19,7 @@
 #include "graphics/LayoutFileList.h"
 #include "link/Quillex.h"
 #include "log/DiagLogFile.h"
+#include "log/LogLevels.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
 #include "platform/InstanceLock.h"
@@ -166,7 +167,7 @@ bool CVorlinApp::StartUp(const DocumentFactory& createDocument) {
     if (StopAsked()) {
         return false;
     }
-    log_.Printf(0, "Start-up complete");
+    log_.Printf(loglevel::kAlways, "Start-up complete");
     return true;
 }
 
@@ -174,23 +175,24 @@ void CVorlinApp::StartLog(bool resourcesComplete, size_t layoutFilesLeftOut, boo
                           const std::string& signalError) {
     logStarted_ = true;
     StartNamedThread("the log's purge thread", [] { StartDiagLog(); });
-    log_.Printf(0, "Starting %s", applicationName().toUtf8().constData());
+    log_.Printf(loglevel::kAlways, "Starting %s", applicationName().toUtf8().constData());
     if (!standardFileProblems.empty()) {
-        log_.Printf(0, "Standard files: %s", standardFileProblems.c_str());
+        log_.Printf(loglevel::kAlways, "Standard files: %s", standardFileProblems.c_str());
     }
     for (const auto& problem : Profile().TakeProblems()) {
-        log_.Printf(0, "Profile: %s", problem.c_str());
+        log_.Printf(loglevel::kAlways, "Profile: %s", problem.c_str());
     }
     if (!resourcesComplete) {
-        log_.Printf(0, "Some icons or bitmaps are missing from the resources");
+        log_.Printf(loglevel::kAlways, "Some icons or bitmaps are missing from the resources");
     }
     if (layoutFilesLeftOut > 0) {
-        log_.Printf(0, "%zu layout files of %s left out: no more than %d are listed",
-                    layoutFilesLeftOut, layouts_.Directory().c_str(),
-                    CGraphicLayouts::kMaxLayoutIndex);
+        log_.Printf(
+            loglevel::kAlways, "%zu layout files of %s left out: no more than %d are listed",
+            layoutFilesLeftOut, layouts_.Directory().c_str(), CGraphicLayouts::kMaxLayoutIndex);
     }
     if (!signalsCaught) {
-        log_.Printf(0, "SIGTERM, SIGINT and SIGHUP end the program without closing it: %s",
+        log_.Printf(loglevel::kAlways,
+                    "SIGTERM, SIGINT and SIGHUP end the program without closing it: %s",
                     signalError.c_str());
     }
 }
@@ -251,7 +253,7 @@ bool CVorlinApp::CreateDocument(const DocumentFactory& createDocument) {
     document_ = createDocument(*this);
     if (document_ == nullptr || !document_->OnNewDocument()) {
         if (!StopAsked()) {
-            log_.Printf(0, "The document could not be created; start-up ends");
+            log_.Printf(loglevel::kAlways, "The document could not be created; start-up ends");
         }
         return false;
     }
@@ -298,7 +300,7 @@ bool CVorlinApp::StopAsked() {
     if (!signalStop_) {
         OnSignal(signalNumber);  // no event loop has run since it came
     }
-    log_.Printf(0, "Start-up ends here: the program stops");
+    log_.Printf(loglevel::kAlways, "Start-up ends here: the program stops");
     startUpExitCode_ = 0;
     return true;
 }
@@ -309,7 +311,7 @@ void CVorlinApp::EndStartUp(const std::string& text, bool box) {
         line.begin(), line.end(), [](char c) { return c == '\n'; }, ' ');
     std::fprintf(stderr, "%s\n", line.c_str());
     if (logStarted_) {
-        log_.Printf(0, "%s", line.c_str());
+        log_.Printf(loglevel::kAlways, "%s", line.c_str());
     } else {
         DiagLogFile().AppendLine(log_.Name(), line);
     }
@@ -335,15 +337,15 @@ void CVorlinApp::ShowMainWindow(CMainFrame& frame) {
 void CVorlinApp::OnSignal(int signalNumber) {
     if (signalStop_ && !startingUp_) {
         if (!repeatedSignalLogged_) {
-            log_.Printf(0, "Signal %d (%s) during the stop: the stop goes on", signalNumber,
-                        strsignal(signalNumber));
+            log_.Printf(loglevel::kAlways, "Signal %d (%s) during the stop: the stop goes on",
+                        signalNumber, strsignal(signalNumber));
             repeatedSignalLogged_ = true;
         }
         return;
     }
     if (!signalStop_) {
         signalStop_ = true;
-        log_.Printf(0,
+        log_.Printf(loglevel::kAlways,
                     startingUp_ ? "Signal %d (%s) during start-up: it ends, without asking"
                                 : "Signal %d (%s): closing the main window without asking",
                     signalNumber, strsignal(signalNumber));
@@ -381,7 +383,7 @@ void CVorlinApp::CloseDocument() {
         document_->OnCloseDocument();
     }
     document_.reset();
-    log_.Printf(0, "Document closed");
+    log_.Printf(loglevel::kAlways, "Document closed");
 }
 
 int CVorlinApp::ExitInstance(int exitCode) {
@@ -401,7 +403,7 @@ int CVorlinApp::ExitInstance(int exitCode) {
     layouts_.Clear();
     signalCloser_.reset();
     if (logStarted_) {
-        log_.Printf(0, "Stopped with exit code %d", exitCode);
+        log_.Printf(loglevel::kAlways, "Stopped with exit code %d", exitCode);
         StopDiagLog();
         logStarted_ = false;
     }
@@ -409,8 +411,8 @@ int CVorlinApp::ExitInstance(int exitCode) {
 }
 
 void CVorlinApp::WinHelp(uint32_t helpId, unsigned command) {
-    log_.Printf(1, "Help requested: id 0x%lx, command %u", static_cast<unsigned long>(helpId),
-                command);
+    log_.Printf(loglevel::kNotice, "Help requested: id 0x%lx, command %u",
+                static_cast<unsigned long>(helpId), command);
     corvane::WinHelp(settings_.Snapshot(), helpId, command, [](uint32_t id, unsigned) {
         // No help file is installed; the help id is what the operator can report.
         QWhatsThis::showText(QCursor::pos(), QString::fromStdString(StrFormat(

@@ -9,6 +9,7 @@
 
 #include "graphics/GraphicLayouts.h"
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "settings/AppSettings.h"
 #include "settings/ColorSettings.h"
 #include "ui/AppResources.h"
@@ -96,7 +97,7 @@ private:
     void OnSignal(int signalNumber);
     void CloseDocument();
 
-    CDiagLogSource log_{"Application", "General Application Logging", 0};
+    CDiagLogSource log_{"Application", "General Application Logging", loglevel::kAlways};
     SharedSettings settings_;
     ColorSettings colors_;
     CAppResources resources_;

@@ -3,6 +3,7 @@
 // matrices.
 #include "document/DocumentWorkers.h"
 #include "document/VorlinDoc.h"
+#include "log/LogLevels.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "platform/UiBridge.h"
@@ -31,7 +32,7 @@ void CVorlinDoc::UpdateControllerAddresses() {
     if (controller == nullptr || !controller->GetPartnerAddresses(mainAddress, partnerAddress)) {
         return;
     }
-    log_.Printf(1, "Controller addresses now %s and %s", mainAddress.c_str(),
+    log_.Printf(loglevel::kNotice, "Controller addresses now %s and %s", mainAddress.c_str(),
                 partnerAddress.c_str());
     settings_.Modify([&](AppSettings& s) {
         s.QuillexMainIPAddress = mainAddress;
@@ -124,13 +125,15 @@ void CVorlinDoc::TakeMaintenancePortAnswer(int answer, std::pair<int, int> repor
     if (controller == nullptr) {
         return;
     }
-    log_.Printf(0, "Asking the controller for maintenance port %d/%d", saved.first, saved.second);
+    log_.Printf(loglevel::kAlways, "Asking the controller for maintenance port %d/%d", saved.first,
+                saved.second);
     controller->SetMaintenancePortRequest(saved.first, saved.second);
     SetLoopbackDue(true);
 }
 
 void CVorlinDoc::StoreMaintenancePort(int intercom, int port) {
-    log_.Printf(0, "Maintenance port from the controller: intercom %d, port %d", intercom, port);
+    log_.Printf(loglevel::kAlways, "Maintenance port from the controller: intercom %d, port %d",
+                intercom, port);
     settings_.Modify([&](AppSettings& s) {
         s.TonexaIntercom = intercom;
         s.TonexaPort = port;

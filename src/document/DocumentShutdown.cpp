@@ -8,6 +8,7 @@
 
 #include "document/DocumentWorkers.h"
 #include "document/VorlinDoc.h"
+#include "log/LogLevels.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "platform/UiBridge.h"
@@ -34,13 +35,13 @@ void WaitUntilStopped(const CDiagLogSource& log, const char* name, IsStopped isS
     auto nextWarning = start + seconds(5);
     while (!isStopped()) {
         if (steady_clock::now() - start >= seconds(45)) {
-            log.Printf(0, "The %s has not stopped within 45 s: waiting for its thread to end",
-                       name);
+            log.Printf(loglevel::kAlways,
+                       "The %s has not stopped within 45 s: waiting for its thread to end", name);
             return;
         }
         std::this_thread::sleep_for(milliseconds(20));
         if (steady_clock::now() >= nextWarning) {
-            log.Printf(0, "Still waiting for the %s to stop (%lld s)", name,
+            log.Printf(loglevel::kAlways, "Still waiting for the %s to stop (%lld s)", name,
                        static_cast<long long>(
                            duration_cast<seconds>(steady_clock::now() - start).count()));
             nextWarning += seconds(5);
@@ -60,7 +61,7 @@ void JoinAndFree(const CDiagLogSource& log, const char* name, std::unique_ptr<Wo
     worker.reset();
     std::string text = name;
     text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    log.Printf(0, "%s stopped", text.c_str());
+    log.Printf(loglevel::kAlways, "%s stopped", text.c_str());
 }
 
 }  // namespace
@@ -80,7 +81,7 @@ bool CVorlinDoc::SaveModified() {
             return SaveModifiedUnattended(changed);
         }
         if (answer != answer::kYes) {
-            log_.Printf(0, "Close refused: trunk operations are in progress");
+            log_.Printf(loglevel::kAlways, "Close refused: trunk operations are in progress");
             return false;
         }
     }
@@ -100,7 +101,7 @@ bool CVorlinDoc::SaveModified() {
             }
         }
         if (!parts_.layouts->SaveLayout(*name)) {
-            log_.Printf(0, "Layout %s could not be saved", name->c_str());
+            log_.Printf(loglevel::kAlways, "Layout %s could not be saved", name->c_str());
         }
     }
     return true;
@@ -108,16 +109,17 @@ bool CVorlinDoc::SaveModified() {
 
 bool CVorlinDoc::SaveModifiedUnattended(const std::vector<std::string>& changedLayouts) {
     if (TrunkOperationsPending()) {
-        log_.Printf(0,
+        log_.Printf(loglevel::kAlways,
                     "Closing without asking while trunk operations are in progress; left to the "
                     "controller: %s",
                     DescribePendingTrunkOperations().c_str());
     }
     for (const std::string& name : changedLayouts) {
         if (parts_.layouts->SaveLayout(name)) {
-            log_.Printf(0, "Changed layout %s saved at the close", name.c_str());
+            log_.Printf(loglevel::kAlways, "Changed layout %s saved at the close", name.c_str());
         } else {
-            log_.Printf(0, "Changed layout %s could not be saved at the close", name.c_str());
+            log_.Printf(loglevel::kAlways, "Changed layout %s could not be saved at the close",
+                        name.c_str());
         }
     }
     return true;
@@ -136,7 +138,8 @@ void CVorlinDoc::OnCloseDocument() {
     w.archiver.reset();
     w.writeBack.reset();
     w.database.reset();
-    log_.Printf(0, "Document closed after %llu ticks", static_cast<unsigned long long>(ticks_));
+    log_.Printf(loglevel::kAlways, "Document closed after %llu ticks",
+                static_cast<unsigned long long>(ticks_));
 }
 
 void CVorlinDoc::StopWorkers() {

@@ -2,6 +2,7 @@
 // in this order; the instrument's factory.
 #include "document/DocumentWorkers.h"
 #include "document/VorlinDoc.h"
+#include "log/LogLevels.h"
 #include "platform/FileSystem.h"
 #include "platform/ProfileStore.h"
 #include "platform/StopSignals.h"
@@ -23,13 +24,13 @@ CProfileStore& ProfileOf(const DocumentParts& parts) {
 
 bool CVorlinDoc::OnNewDocument() {
     if (workers_->database != nullptr) {
-        log_.Printf(0, "The document is already open");
+        log_.Printf(loglevel::kAlways, "The document is already open");
         return false;
     }
     CProfileStore& profile = ProfileOf(parts_);
     // Load and save at once, so that every key exists with its default after the first start.
     for (const auto& problem : settings_.Load(profile)) {
-        log_.Printf(0, "Settings: %s", problem.c_str());
+        log_.Printf(loglevel::kAlways, "Settings: %s", problem.c_str());
     }
     if (parts_.colors != nullptr) {
         parts_.colors->Load(profile, parts_.windowColor);
@@ -39,7 +40,7 @@ bool CVorlinDoc::OnNewDocument() {
     for (const char* folder : kDocumentFolders) {
         std::string error;
         if (!MakeDirectories(folder, 0755, error)) {
-            log_.Printf(0, "Could not create %s: %s", folder, error.c_str());
+            log_.Printf(loglevel::kAlways, "Could not create %s: %s", folder, error.c_str());
         }
     }
 
@@ -54,13 +55,13 @@ bool CVorlinDoc::OnNewDocument() {
                          [&] { opened = w.database->OpenDatabase(); });
     }
     if (!opened) {
-        log_.Printf(0, "Start-up ended: the database %s could not be opened",
+        log_.Printf(loglevel::kAlways, "Start-up ended: the database %s could not be opened",
                     parts_.databasePath.c_str());
         return false;
     }
     // A signal may have ended a question of the opening: the link is not started for nothing.
     if (StopSignalReceived() != 0) {
-        log_.Printf(0, "Start-up ended: the program is asked to stop");
+        log_.Printf(loglevel::kAlways, "Start-up ended: the program is asked to stop");
         return false;
     }
     w.database->CheckTrunkTestStates();
@@ -80,7 +81,7 @@ bool CVorlinDoc::OnNewDocument() {
         return false;
     }
     ready_.store(true, std::memory_order_release);
-    log_.Printf(0, "Document ready");
+    log_.Printf(loglevel::kAlways, "Document ready");
     return true;
 }
 
@@ -96,16 +97,18 @@ bool CVorlinDoc::StartWorkers(std::vector<OutboxEntry>&& keptMail) {
     w.controller = parts_.createController ? parts_.createController(*this)
                                            : std::make_unique<CQuillex>(*this, settings_);
     if (w.controller == nullptr) {
-        log_.Printf(0, "Start-up ended: the controller object could not be created");
+        log_.Printf(loglevel::kAlways,
+                    "Start-up ended: the controller object could not be created");
         return false;
     }
     const AppSettings s = settings_.Snapshot();
     if (s.QuillexConnectionType == 1) {
-        log_.Printf(0, "Controller on the network: %s, partner %s", s.QuillexMainIPAddress.c_str(),
-                    s.QuillexPartnerIPAddress.c_str());
+        log_.Printf(loglevel::kAlways, "Controller on the network: %s, partner %s",
+                    s.QuillexMainIPAddress.c_str(), s.QuillexPartnerIPAddress.c_str());
         w.controller->SetNetworkAddresses(s.QuillexMainIPAddress, s.QuillexPartnerIPAddress);
     } else {
-        log_.Printf(0, "Controller on the serial port %s", s.QuillexSerialPort.c_str());
+        log_.Printf(loglevel::kAlways, "Controller on the serial port %s",
+                    s.QuillexSerialPort.c_str());
         w.controller->SetSerialPort(s.QuillexSerialPort);
     }
     w.checks = std::make_unique<ControllerChecks>(*w.controller);
@@ -118,14 +121,14 @@ bool CVorlinDoc::StartWorkers(std::vector<OutboxEntry>&& keptMail) {
     bool testerStarted = false;
     StartNamedThread("the test instrument's thread", [&] { testerStarted = StartTester(); });
     if (!testerStarted) {
-        log_.Printf(0, "Start-up ended: no test instrument");
+        log_.Printf(loglevel::kAlways, "Start-up ended: no test instrument");
         return false;
     }
 
     w.agent = parts_.createAgent ? parts_.createAgent(*this, w.mailQueue)
                                  : std::make_unique<CNotifyAgent>(w.mailQueue, settings_, clock_);
     if (w.agent == nullptr) {
-        log_.Printf(0, "Start-up ended: the notify agent could not be created");
+        log_.Printf(loglevel::kAlways, "Start-up ended: the notify agent could not be created");
         return false;
     }
     w.agent->Resume(std::move(keptMail));
@@ -174,7 +177,7 @@ bool CVorlinDoc::StartTester() {
     }
     w.tester = CreateTester();
     if (w.tester == nullptr) {
-        log_.Printf(0, "The test instrument could not be created");
+        log_.Printf(loglevel::kAlways, "The test instrument could not be created");
         return false;
     }
     w.tester->Start();
@@ -189,7 +192,7 @@ void CVorlinDoc::SaveSettings() {
     const bool saved =
         settings_.Save(profile) && (parts_.colors == nullptr || parts_.colors->Save(profile));
     if (!saved) {
-        log_.Printf(0, "Settings could not be saved to %s", profile.Path().c_str());
+        log_.Printf(loglevel::kAlways, "Settings could not be saved to %s", profile.Path().c_str());
     }
 }
 

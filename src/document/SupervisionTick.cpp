@@ -2,6 +2,7 @@
 // the notification of due alarms and one update of the views with every change of the tick.
 #include "document/DocumentWorkers.h"
 #include "document/VorlinDoc.h"
+#include "log/LogLevels.h"
 #include "platform/UiBridge.h"
 
 namespace corvane {
@@ -14,7 +15,7 @@ void CVorlinDoc::OnSupervisionTick() {
     // Supervision goes on whether or not anyone is at the window: no box of the tick waits.
     const UnattendedScope unattended;
     if (++ticks_ == 1) {
-        log_.Printf(0, "First supervision tick");
+        log_.Printf(loglevel::kAlways, "First supervision tick");
     }
     ViewUpdateHint hint = 0;
     DocumentWorkers& w = *workers_;

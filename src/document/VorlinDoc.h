@@ -12,6 +12,7 @@
 #include "document/FrameDocument.h"
 #include "document/ViewHintBus.h"
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "model/ViewUpdateHint.h"
 #include "model/VorlinModel.h"
 #include "platform/Clock.h"
@@ -150,7 +151,7 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     bool unattendedClose_ = false;
 
-    CDiagLogSource log_{"Document", "Supervision Document", 0};
+    CDiagLogSource log_{"Document", "Supervision Document", loglevel::kAlways};
 };
 
 }  // namespace corvane

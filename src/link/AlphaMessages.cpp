@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "log/LogLevels.h"
 #include "model/Alpha.h"
 #include "platform/Format.h"
 
@@ -89,15 +90,15 @@ Decoded<AlphaPage> DecodeAlphasReply(const AlphaPageQuery& q, ReplyBytes payload
 
 std::optional<int> HandleAlphasReply(const AlphaPageQuery& q, ReplyBytes payload,
                                      IQuillexModel& model, const CDiagLogSource& log) {
-    log.Printf(3, "%s", kMatrixAlphasReplyName);
+    log.Printf(loglevel::kTrace, "%s", kMatrixAlphasReplyName);
     const Decoded<AlphaPage> page = DecodeAlphasReply(q, payload);
     if (!page) {
-        log.Printf(2, "%s", page.Failure().c_str());
+        log.Printf(loglevel::kFailure, "%s", page.Failure().c_str());
         return std::nullopt;
     }
     if (page->shrank) {
-        log.Printf(2, "%s: Count %d below start index %d", kMatrixAlphasReplyName, page->count,
-                   q.startIndex);
+        log.Printf(loglevel::kFailure, "%s: Count %d below start index %d", kMatrixAlphasReplyName,
+                   page->count, q.startIndex);
     }
     if (page->trimToCount) {
         model.AddAlpha(q.matrix, q.kind, page->count, "", alphaop::kDeleteFrom,

@@ -1,6 +1,7 @@
 #include "link/CompatibilityMessages.h"
 
 #include "link/QuillexMessageCode.h"
+#include "log/LogLevels.h"
 
 namespace corvane {
 
@@ -30,10 +31,10 @@ Decoded<std::vector<CompatibilityRow>> DecodeCompatibilityReply(ReplyBytes p, in
 std::optional<bool> HandleCompatibilityReply(ReplyBytes payload, int count,
                                              std::span<CAuthStat> records,
                                              const CDiagLogSource& log) {
-    log.Printf(3, "%s", kCompatibilityReplyName);
+    log.Printf(loglevel::kTrace, "%s", kCompatibilityReplyName);
     const auto rows = DecodeCompatibilityReply(payload, count);
     if (!rows) {
-        log.Printf(2, "%s", rows.Failure().c_str());
+        log.Printf(loglevel::kFailure, "%s", rows.Failure().c_str());
         return std::nullopt;
     }
     bool changed = false;

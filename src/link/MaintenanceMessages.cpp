@@ -1,14 +1,15 @@
 #include "link/MaintenanceMessages.h"
 
 #include "link/QuillexMessageCode.h"
+#include "log/LogLevels.h"
 
 namespace corvane {
 namespace {
 
 bool OneByte(const char* replyName, ReplyBytes payload, const CDiagLogSource& log) {
-    log.Printf(3, "%s", replyName);
+    log.Printf(loglevel::kTrace, "%s", replyName);
     if (payload.size() != 1) {
-        log.Printf(2, "%s", LengthFailure(replyName).c_str());
+        log.Printf(loglevel::kFailure, "%s", LengthFailure(replyName).c_str());
         return false;
     }
     return true;
@@ -73,16 +74,16 @@ std::optional<bool> HandleActivationReply(ReplyBytes payload, const CDiagLogSour
     }
     switch (payload[0]) {
         case 0:
-            log.Printf(3, "Update complete");
+            log.Printf(loglevel::kTrace, "Update complete");
             break;
         case 1:
-            log.Printf(3, "Update complete, no changes were found");
+            log.Printf(loglevel::kTrace, "Update complete, no changes were found");
             break;
         case 2:
-            log.Printf(2, "Update complete, error writing changes to EEPROM");
+            log.Printf(loglevel::kFailure, "Update complete, error writing changes to EEPROM");
             break;
         case 3:
-            log.Printf(3, "Update still in progress");
+            log.Printf(loglevel::kTrace, "Update still in progress");
             return true;
         default:
             break;
@@ -96,14 +97,14 @@ std::optional<int> HandleSetTrunkModeReply(ReplyBytes payload, bool restoreOrFor
         return std::nullopt;
     }
     if (payload[0] == 1) {
-        log.Printf(3, "Request Succeeded Successfully!");
+        log.Printf(loglevel::kTrace, "Request Succeeded Successfully!");
         return requeststatus::kSucceeded;
     }
     if (restoreOrForced) {
-        log.Printf(2, "EITHER Maintenance Mode Forced OR Restore Normal Failed!");
+        log.Printf(loglevel::kFailure, "EITHER Maintenance Mode Forced OR Restore Normal Failed!");
         return requeststatus::kFailed;
     }
-    log.Printf(2, "Request Maintenance Mode Failed!");
+    log.Printf(loglevel::kFailure, "Request Maintenance Mode Failed!");
     return requeststatus::kMaintenanceRefused;
 }
 
@@ -112,10 +113,10 @@ std::optional<int> HandleSetTrunkCrosspointsReply(ReplyBytes payload, const CDia
         return std::nullopt;
     }
     if (payload[0] == 1) {
-        log.Printf(3, "Request Succeeded Successfully!");
+        log.Printf(loglevel::kTrace, "Request Succeeded Successfully!");
         return requeststatus::kSucceeded;
     }
-    log.Printf(2, "Set Trunk Crosspoints Reply: Request Failed!");
+    log.Printf(loglevel::kFailure, "Set Trunk Crosspoints Reply: Request Failed!");
     return requeststatus::kFailed;
 }
 
@@ -124,9 +125,9 @@ bool HandleSetMaintenancePortReply(ReplyBytes payload, const CDiagLogSource& log
         return false;
     }
     if (payload[0] != 0) {
-        log.Printf(3, "Set Maintenance Port succeeded");
+        log.Printf(loglevel::kTrace, "Set Maintenance Port succeeded");
     } else {
-        log.Printf(2, "Set Maintenance Port failed");
+        log.Printf(loglevel::kFailure, "Set Maintenance Port failed");
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "log/LogLevels.h"
 #include "platform/Format.h"
 
 namespace corvane {
@@ -15,9 +16,9 @@ QuillexRequest MatrixQuery(QuillexMessageCode code, const char* name, int matrix
 
 template <typename T>
 bool Report(const char* replyName, const Decoded<T>& reply, const CDiagLogSource& log) {
-    log.Printf(3, "%s", replyName);
+    log.Printf(loglevel::kTrace, "%s", replyName);
     if (!reply) {
-        log.Printf(2, "%s", reply.Failure().c_str());
+        log.Printf(loglevel::kFailure, "%s", reply.Failure().c_str());
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "link/NetworkFrame.h"
+#include "log/LogLevels.h"
 #include "platform/Format.h"
 
 namespace corvane {
@@ -41,7 +42,7 @@ bool CNetworkConnection::Open(const std::string& mainAddress, const std::string&
     current_ = 2;
     socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (socket_ < 0) {
-        Log().Printf(2, "Could not create the socket, error %d!", errno);
+        Log().Printf(loglevel::kFailure, "Could not create the socket, error %d!", errno);
         return false;
     }
     for (const std::string* text : {&mainAddress, &partnerAddress}) {
@@ -122,15 +123,15 @@ bool CNetworkConnection::ReceiveReply() {
         pollfd p{socket_, POLLIN, 0};
         const int n = clock_.Poll(p, deadline);
         if (n < 0) {
-            Log().Printf(2, "Error %d Occurred While Waiting!", errno);
+            Log().Printf(loglevel::kFailure, "Error %d Occurred While Waiting!", errno);
             return false;
         }
         if (n == 0) {
-            Log().Printf(2, "Timeout Occurred While Waiting!");
+            Log().Printf(loglevel::kFailure, "Timeout Occurred While Waiting!");
             return false;
         }
         if ((p.revents & POLLIN) == 0) {
-            Log().Printf(2, "Unexpected Result Occurred While Waiting!");
+            Log().Printf(loglevel::kFailure, "Unexpected Result Occurred While Waiting!");
             return false;
         }
         sockaddr_in from{};
@@ -141,16 +142,16 @@ bool CNetworkConnection::ReceiveReply() {
             if (errno == EAGAIN || errno == EINTR) {
                 continue;
             }
-            Log().Printf(2, "Error %d Occurred While Reading!", errno);
+            Log().Printf(loglevel::kFailure, "Error %d Occurred While Reading!", errno);
             return false;
         }
         if (got == 0) {
-            Log().Printf(2, "Disconnect Occurred While Reading!");
+            Log().Printf(loglevel::kFailure, "Disconnect Occurred While Reading!");
             return false;
         }
-        Log().Printf(3, "Process Received Reply");
+        Log().Printf(loglevel::kTrace, "Process Received Reply");
         if (const char* failure = CheckDatagram(from, fromLength, static_cast<size_t>(got))) {
-            Log().Printf(2, "%s", failure);
+            Log().Printf(loglevel::kFailure, "%s", failure);
             continue;
         }
         status_ = static_cast<uint16_t>(QuillexNetworkHeader::Parse(receive_).status << 12);
@@ -186,7 +187,7 @@ const char* CNetworkConnection::CheckDatagram(const sockaddr_in& from, socklen_t
 void CNetworkConnection::Transact(const ReplyHandler& handler) {
     std::vector<uint8_t> frame;
     if (!QuillexNetworkFrame::Encode(transmit_, frame)) {
-        Log().Printf(2, "Message Too Long: %zu bytes!", transmit_.size());
+        Log().Printf(loglevel::kFailure, "Message Too Long: %zu bytes!", transmit_.size());
         DieLink();
     }
     for (int failures = 0;;) {
@@ -201,11 +202,11 @@ void CNetworkConnection::Transact(const ReplyHandler& handler) {
             } else {
                 const uint16_t session = QuillexNetworkHeader::Parse(receive_).session;
                 if (session == QuillexNetworkHeader::kNoSession) {
-                    Log().Printf(2, "Null Reply Session!");
+                    Log().Printf(loglevel::kFailure, "Null Reply Session!");
                     DieLink();
                 }
                 if (session == QuillexNetworkHeader::kStandbySession) {
-                    Log().Printf(2, "Standby Reply Session!");
+                    Log().Printf(loglevel::kFailure, "Standby Reply Session!");
                     DieLink();
                 }
                 if (session != session_) {
@@ -215,13 +216,13 @@ void CNetworkConnection::Transact(const ReplyHandler& handler) {
                 } else if (!handler || !handler()) {
                     failure = "Reply Invalid!";
                 } else {
-                    Log().Printf(3, "Reply Valid");
+                    Log().Printf(loglevel::kTrace, "Reply Valid");
                     MarkCommunicating();
                     return;
                 }
             }
         }
-        Log().Printf(2, "%s", failure);
+        Log().Printf(loglevel::kFailure, "%s", failure);
         if (++failures >= kMaxTransactFailures) {
             DieLink();
         }

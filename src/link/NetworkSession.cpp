@@ -3,6 +3,7 @@
 
 #include "link/NetworkConnection.h"
 #include "link/NetworkFrame.h"
+#include "log/LogLevels.h"
 #include "platform/Format.h"
 
 namespace corvane {
@@ -12,20 +13,20 @@ bool CNetworkConnection::SessionRequest(const char* name, const std::vector<uint
     for (int tries = 0; tries < kMaxSessionTries; ++tries) {
         CheckAbort();
         if (!SendFrame(frame)) {
-            Log().Printf(2, "%s Transmit Error Occurred!", name);
+            Log().Printf(loglevel::kFailure, "%s Transmit Error Occurred!", name);
             continue;
         }
         CheckAbort();
         if (!ReceiveReply()) {
-            Log().Printf(2, "%s Receive Error Occurred!", name);
+            Log().Printf(loglevel::kFailure, "%s Receive Error Occurred!", name);
             continue;
         }
         if ((status_ & ~toleratedMask_) != 0) {
-            Log().Printf(2, "%s Reply Errors!", name);
+            Log().Printf(loglevel::kFailure, "%s Reply Errors!", name);
             continue;
         }
         if (static_cast<size_t>(GetReplyLength()) != expectedPayload) {
-            Log().Printf(2, "%s Reply Invalid!", name);
+            Log().Printf(loglevel::kFailure, "%s Reply Invalid!", name);
             continue;
         }
         return true;
@@ -47,11 +48,11 @@ void CNetworkConnection::EstablishSession() {
         }
         const uint16_t offered = QuillexNetworkHeader::Parse(receive_).session;
         if (offered == QuillexNetworkHeader::kNoSession) {
-            Log().Printf(2, "Establish Session Failed: None!");
+            Log().Printf(loglevel::kFailure, "Establish Session Failed: None!");
         } else if (offered == QuillexNetworkHeader::kStandbySession) {
-            Log().Printf(2, "Establish Session Failed: Standby!");
+            Log().Printf(loglevel::kFailure, "Establish Session Failed: Standby!");
         } else {
-            Log().Printf(3, "Establish Session Succeeded: %04x", offered);
+            Log().Printf(loglevel::kTrace, "Establish Session Succeeded: %04x", offered);
             session_ = offered;
             return;
         }
@@ -78,7 +79,7 @@ void CNetworkConnection::GetPartner() {
         return;
     }
     const uint8_t* a = GetReplyData();
-    Log().Printf(3, "Get Partner Succeeded: %u.%u.%u.%u", a[0], a[1], a[2], a[3]);
+    Log().Printf(loglevel::kTrace, "Get Partner Succeeded: %u.%u.%u.%u", a[0], a[1], a[2], a[3]);
     ApplyPartner(htonl(static_cast<uint32_t>(a[0]) << 24 | a[1] << 16 | a[2] << 8 | a[3]));
 }
 
@@ -94,11 +95,11 @@ void CNetworkConnection::ApplyPartner(uint32_t address) {
             }
             addresses_[other].sin_addr.s_addr = address;
             ReportAddresses();
-            Log().Printf(3, "Get Partner: Updated Partner");
+            Log().Printf(loglevel::kTrace, "Get Partner: Updated Partner");
         } else {
             addresses_.push_back(MakeAddress(address));
             ReportAddresses();
-            Log().Printf(3, "Get Partner: Added Partner");
+            Log().Printf(loglevel::kTrace, "Get Partner: Added Partner");
         }
         return;
     }
@@ -111,7 +112,7 @@ void CNetworkConnection::ApplyPartner(uint32_t address) {
     }
     addresses_.resize(current_ + 1);
     ReportAddresses();
-    Log().Printf(3, "Get Partner: Standalone");
+    Log().Printf(loglevel::kTrace, "Get Partner: Standalone");
 }
 
 void CNetworkConnection::ReportAddresses() {

@@ -1,5 +1,6 @@
 #include "link/QueuedRequestMessages.h"
 
+#include "log/LogLevels.h"
 #include "platform/Format.h"
 
 namespace corvane {
@@ -36,10 +37,10 @@ Decoded<std::vector<QueuedRequestEntry>> DecodeQueuedRequestsReply(ReplyBytes p)
 
 bool HandleQueuedRequestsReply(int matrix, ReplyBytes payload, IQuillexModel& model,
                                const CDiagLogSource& log) {
-    log.Printf(3, "%s", kQueuedRequestsReplyName);
+    log.Printf(loglevel::kTrace, "%s", kQueuedRequestsReplyName);
     const auto reply = DecodeQueuedRequestsReply(payload);
     if (!reply) {
-        log.Printf(2, "%s", reply.Failure().c_str());
+        log.Printf(loglevel::kFailure, "%s", reply.Failure().c_str());
         return false;
     }
     for (const QueuedRequestEntry& e : *reply) {

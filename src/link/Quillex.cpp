@@ -4,6 +4,7 @@
 
 #include "link/AlphaMessages.h"
 #include "link/SerialConnection.h"
+#include "log/LogLevels.h"
 #include "model/NameTables.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
@@ -245,7 +246,7 @@ void CQuillex::OnContactLost() {
     if (linkState_.exchange(kLost) == kLost) {
         return;
     }
-    log_.Printf(2, "Can't communicate with Quillex!");
+    log_.Printf(loglevel::kFailure, "Can't communicate with Quillex!");
     model_.AddAlarm(devicetype::kQuillex, 1, alarmcat::kCommunication, 0,
                     "Lost contact with Quillex", "", 0);
 }
@@ -254,7 +255,7 @@ void CQuillex::OnContactRegained() {
     if (linkState_.exchange(kCommunicating) == kCommunicating) {
         return;
     }
-    log_.Printf(2, "Can communicate with Quillex!");
+    log_.Printf(loglevel::kFailure, "Can communicate with Quillex!");
     model_.AddAlarm(devicetype::kQuillex, 1, alarmcat::kCommunication, 1, "", "", 0);
 }
 
@@ -302,7 +303,8 @@ CAuthStat* CQuillex::GetAuthStat(int index) {
 void CQuillex::SetMaintenancePortRequest(int matrix, int port) {
     // 1-based in, the controller's numbers kept.
     if (matrix < 1 || matrix > kQuillexMatrices || port < 1 || port > kOosPortsPerMatrix) {
-        log_.Printf(2, "Maintenance Port Request Refused: Intercom %d, Port %d", matrix, port);
+        log_.Printf(loglevel::kFailure, "Maintenance Port Request Refused: Intercom %d, Port %d",
+                    matrix, port);
         return;
     }
     requestedMaintenanceMatrix_ = matrix - 1;

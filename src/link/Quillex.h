@@ -24,6 +24,7 @@
 #include "link/QuillexRequest.h"
 #include "link/SerialPort.h"
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "model/QuillexModel.h"
 #include "model/TrunkChecker.h"
 #include "platform/Clock.h"
@@ -220,7 +221,7 @@ private:
     const SharedSettings& settings_;
     const QuillexOptions options_;
     const IClock& clock_;
-    CDiagLogSource log_{"Quillex", "Quillex log", 0};
+    CDiagLogSource log_{"Quillex", "Quillex log", loglevel::kAlways};
 
     // Control flags.
     std::atomic<bool> exit_{false};

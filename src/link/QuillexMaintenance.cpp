@@ -4,6 +4,7 @@
 // of a newer request, and a request reported as failed is never run afterwards.
 #include "link/MaintenanceMessages.h"
 #include "link/Quillex.h"
+#include "log/LogLevels.h"
 #include "platform/Format.h"
 
 namespace corvane {
@@ -56,14 +57,14 @@ bool IsValidRequest(const MaintenanceRequest& r) {
 }  // namespace
 
 void CQuillex::Queue(MaintenanceRequest request, const std::string& line) {
-    log_.Printf(3, "%s", line.c_str());
+    log_.Printf(loglevel::kTrace, "%s", line.c_str());
     std::lock_guard lock(requestMutex_);
     request.id = nextRequestId_++;
     request.start = clock_.Steady();
     request_ = request;
     if (!IsValidRequest(request)) {
-        log_.Printf(2, "Request Refused: Matrix %d, Trunks %d and %d", request.matrix,
-                    request.firstTrunk, request.secondTrunk);
+        log_.Printf(loglevel::kFailure, "Request Refused: Matrix %d, Trunks %d and %d",
+                    request.matrix, request.firstTrunk, request.secondTrunk);
         requestStatus_ = requeststatus::kFailed;
         requestPending_ = false;
         return;
@@ -128,16 +129,16 @@ void CQuillex::ClearTrunkTrunkXpnt(int matrix, int trunk, int otherTrunk) {
 }
 
 int CQuillex::GetRequestStatus() {
-    log_.Printf(3, " Get Status of The Ongoing Request");
+    log_.Printf(loglevel::kTrace, " Get Status of The Ongoing Request");
     std::lock_guard lock(requestMutex_);
     if (requestStatus_ != requeststatus::kInProgress) {
         return requestStatus_;
     }
     if (clock_.Steady() - request_.start < options_.requestTimeout) {
-        log_.Printf(3, "Request In Progress ...!");
+        log_.Printf(loglevel::kTrace, "Request In Progress ...!");
         return requeststatus::kInProgress;
     }
-    log_.Printf(2, "Request Timeout Occurred!");
+    log_.Printf(loglevel::kFailure, "Request Timeout Occurred!");
     // Cancelled: it does not run later, and a sequence under way cannot report on it.
     requestStatus_ = requeststatus::kTimedOut;
     requestPending_ = false;
@@ -213,7 +214,8 @@ int CQuillex::RunSequence(const MaintenanceRequest& r) {
         case requestkind::kLoopBackMaintenancePort:
             GetMaintenancePortMessage();
             if (r.matrix != maintenanceMatrix_) {
-                log_.Printf(2, "Maintenance Port Discrepancy Detected During Loopback Test!");
+                log_.Printf(loglevel::kFailure,
+                            "Maintenance Port Discrepancy Detected During Loopback Test!");
                 return requeststatus::kFailed;
             }
             return Crosspoints(r, true);
@@ -229,7 +231,7 @@ int CQuillex::RunSequence(const MaintenanceRequest& r) {
 int CQuillex::Crosspoints(const MaintenanceRequest& r, bool close) {
     if (r.matrix < 0) {
         // Without a maintenance port the request would name matrix 0xFF.
-        log_.Printf(2, "Set Trunk Crosspoints Refused: No Maintenance Port!");
+        log_.Printf(loglevel::kFailure, "Set Trunk Crosspoints Refused: No Maintenance Port!");
         return requeststatus::kFailed;
     }
     int status = requeststatus::kFailed;
@@ -242,25 +244,25 @@ int CQuillex::Crosspoints(const MaintenanceRequest& r, bool close) {
 }
 
 bool CQuillex::RequestExclusiveControl(const std::function<bool()>& inTime) {
-    log_.Printf(3, "Request Exclusive Control");
+    log_.Printf(loglevel::kTrace, "Request Exclusive Control");
     for (int tries = 1;; ++tries) {
         SendLogged(GetExclusiveControlRequest(), kGetExclusiveControlReplyName);
         if (link_->GetReplyErrorFlag() == 0) {
             return true;
         }
         if (!Sleep(options_.exclusiveControlRetry)) {
-            log_.Printf(2, "Exclusive Control Not Granted: Stopping!");
+            log_.Printf(loglevel::kFailure, "Exclusive Control Not Granted: Stopping!");
             return false;
         }
         if (!inTime()) {
-            log_.Printf(2, "Exclusive Control Not Granted after %d Tries!", tries);
+            log_.Printf(loglevel::kFailure, "Exclusive Control Not Granted after %d Tries!", tries);
             return false;
         }
     }
 }
 
 bool CQuillex::RequestActivation(const std::function<bool()>& inTime) {
-    log_.Printf(3, "Request Activation");
+    log_.Printf(loglevel::kTrace, "Request Activation");
     bool inProgress = false;
     const auto handler = [this, &inProgress] {
         const auto p = HandleActivationReply(Reply(), log_);
@@ -270,7 +272,7 @@ bool CQuillex::RequestActivation(const std::function<bool()>& inTime) {
     Send(ActivateChangesRequest(), handler);
     for (int polls = 0; inProgress; ++polls) {
         if (!Sleep(options_.activationPoll) || !inTime()) {
-            log_.Printf(2, "Activation Still In Progress after %d Polls!", polls);
+            log_.Printf(loglevel::kFailure, "Activation Still In Progress after %d Polls!", polls);
             return false;
         }
         Send(GetActivationStatusRequest(), handler);
@@ -294,7 +296,7 @@ void CQuillex::SetMaintenancePortSequence(int matrix, int port) {
     const SteadyTime start = clock_.Steady();
     const auto inTime = [this, start] { return clock_.Steady() - start < options_.requestTimeout; };
     if (!RequestExclusiveControl(inTime)) {
-        log_.Printf(2, "Set Maintenance Port Given Up: No Exclusive Control!");
+        log_.Printf(loglevel::kFailure, "Set Maintenance Port Given Up: No Exclusive Control!");
         mark.answered = true;
         maintenancePortGivenUp_ = 1;
         if (!exit_) {
@@ -309,7 +311,7 @@ void CQuillex::SetMaintenancePortSequence(int matrix, int port) {
     mark.answered = true;
     maintenancePortSet_ = 1;
     if (!RequestActivation(inTime)) {
-        log_.Printf(2, "Set Maintenance Port Given Up: Activation Not Complete!");
+        log_.Printf(loglevel::kFailure, "Set Maintenance Port Given Up: Activation Not Complete!");
     }
     SendLogged(ReleaseExclusiveControlRequest(), kReleaseExclusiveControlReplyName);
     GetMaintenancePortMessage();

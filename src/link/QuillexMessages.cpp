@@ -7,6 +7,7 @@
 #include "link/MaintenanceMessages.h"
 #include "link/MatrixMessages.h"
 #include "link/Quillex.h"
+#include "log/LogLevels.h"
 #include "platform/UiBridge.h"
 #include "settings/AppSettings.h"
 
@@ -36,14 +37,14 @@ std::optional<WallTime> AsLocalTime(const ControllerDateTime& t) {
 }  // namespace
 
 void CQuillex::Send(const QuillexRequest& request, const std::function<bool()>& handler) {
-    log_.Printf(3, "%s", request.sendingLine.c_str());
+    log_.Printf(loglevel::kTrace, "%s", request.sendingLine.c_str());
     request.BuildOn(*link_);
     link_->Transact(handler);
 }
 
 void CQuillex::SendLogged(const QuillexRequest& request, const char* replyName) {
     Send(request, [this, replyName] {
-        log_.Printf(3, "%s", replyName);
+        log_.Printf(loglevel::kTrace, "%s", replyName);
         return true;
     });
 }
@@ -60,11 +61,11 @@ void CQuillex::Hello() {
 }
 
 bool CQuillex::OnHelloReply() {
-    log_.Printf(3, "%s", kHelloReplyName);
+    log_.Printf(loglevel::kTrace, "%s", kHelloReplyName);
     const auto hello = DecodeHelloReply(Reply());
     if (!hello) {
         if (!hello.Failure().empty()) {
-            log_.Printf(2, "%s", hello.Failure().c_str());
+            log_.Printf(loglevel::kFailure, "%s", hello.Failure().c_str());
         }
         return false;
     }
@@ -79,7 +80,8 @@ bool CQuillex::OnHelloReply() {
     alphaSizeFromSetting_ = hello->alphaSizeFromSetting;
     const int setting = settings_.Snapshot().AlphaSize;
     if (hello->alphaSizeFromSetting && !IsAlphaSize(setting)) {
-        log_.Printf(2, "AlphaSize %d is not 4, 6 or 8: alphas of 4 are read", setting);
+        log_.Printf(loglevel::kFailure, "AlphaSize %d is not 4, 6 or 8: alphas of 4 are read",
+                    setting);
     }
     const int size = AlphaSizeFor(hello->alphaSizeFromSetting, setting);
     if (size != alphaSize_) {
@@ -93,7 +95,7 @@ bool CQuillex::OnHelloReply() {
 
 void CQuillex::GetQxVersion() {
     Send(GetQxVersionRequest(), [this] {
-        log_.Printf(3, "%s", kGetQxVersionReplyName);
+        log_.Printf(loglevel::kTrace, "%s", kGetQxVersionReplyName);
         std::string text = DecodeQxVersionReply(Reply());
         std::lock_guard lock(textMutex_);
         version_ = std::move(text);
@@ -103,10 +105,10 @@ void CQuillex::GetQxVersion() {
 
 void CQuillex::Capabilities() {
     Send(CapabilitiesRequest(), [this] {
-        log_.Printf(3, "%s", kCapabilitiesReplyName);
+        log_.Printf(loglevel::kTrace, "%s", kCapabilitiesReplyName);
         const auto c = DecodeCapabilitiesReply(Reply());
         if (!c) {
-            log_.Printf(2, "%s", c.Failure().c_str());
+            log_.Printf(loglevel::kFailure, "%s", c.Failure().c_str());
             return true;  // taken as it is, with nothing learnt
         }
         networkInfo_ = c->networkInformation;
@@ -121,14 +123,14 @@ void CQuillex::Capabilities() {
 
 void CQuillex::GetMaintenancePortMessage() {
     Send(GetMaintenancePortRequest(), [this] {
-        log_.Printf(3, "%s", kGetMaintenancePortReplyName);
+        log_.Printf(loglevel::kTrace, "%s", kGetMaintenancePortReplyName);
         const auto port = DecodeMaintenancePortReply(Reply());
         if (!port) {
-            log_.Printf(2, "%s", port.Failure().c_str());
+            log_.Printf(loglevel::kFailure, "%s", port.Failure().c_str());
             return false;
         }
         if (port->unusablePort >= 0) {
-            log_.Printf(2, "%s: Port %d out of range, no maintenance port",
+            log_.Printf(loglevel::kFailure, "%s: Port %d out of range, no maintenance port",
                         kGetMaintenancePortReplyName, port->unusablePort);
         }
         maintenanceMatrix_ = port->matrix;
@@ -141,10 +143,10 @@ void CQuillex::GetMaintenancePortMessage() {
 void CQuillex::CheckClock() {
     std::optional<ControllerDateTime> controllerTime;
     Send(GetDateAndTimeRequest(), [this, &controllerTime] {
-        log_.Printf(3, "%s", kGetDateAndTimeReplyName);
+        log_.Printf(loglevel::kTrace, "%s", kGetDateAndTimeReplyName);
         const auto t = DecodeDateAndTimeReply(Reply());
         if (!t) {
-            log_.Printf(2, "%s", t.Failure().c_str());
+            log_.Printf(loglevel::kFailure, "%s", t.Failure().c_str());
             return false;
         }
         controllerTime = *t;
@@ -180,10 +182,10 @@ void CQuillex::ChangeQuery(ChangeArea area) {
 }
 
 bool CQuillex::OnChangeReply(ChangeArea area) {
-    log_.Printf(3, "%s", ChangeReplyName(area).c_str());
+    log_.Printf(loglevel::kTrace, "%s", ChangeReplyName(area).c_str());
     auto map = DecodeChangeReply(area, Reply());
     if (!map) {
-        log_.Printf(2, "%s", map.Failure().c_str());
+        log_.Printf(loglevel::kFailure, "%s", map.Failure().c_str());
         return false;
     }
     lastChange_[static_cast<size_t>(area)] = *map;

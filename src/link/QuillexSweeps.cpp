@@ -7,6 +7,7 @@
 #include "link/QueuedRequestMessages.h"
 #include "link/Quillex.h"
 #include "link/TrunkMessages.h"
+#include "log/LogLevels.h"
 
 namespace corvane {
 
@@ -34,10 +35,10 @@ void CQuillex::Sweep(ChangeArea area) {
             for (int m = 0; m < kQuillexMatrices; ++m) {
                 if (MatrixFlag(m, kOosSlot).exchange(0)) {
                     Send(OosPortsRequest(m), [this, m] {
-                        log_.Printf(3, "%s", kOosPortsReplyName);
+                        log_.Printf(loglevel::kTrace, "%s", kOosPortsReplyName);
                         const auto map = DecodeOosPortsReply(Reply());
                         if (!map) {
-                            log_.Printf(2, "%s", map.Failure().c_str());
+                            log_.Printf(loglevel::kFailure, "%s", map.Failure().c_str());
                             return false;
                         }
                         for (size_t i = 0; i < map->size(); ++i) {

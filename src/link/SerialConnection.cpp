@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "link/SerialFrame.h"
+#include "log/LogLevels.h"
 
 namespace corvane {
 
@@ -43,7 +44,7 @@ int CSerialConnection::GetReplyLength() const {
 void CSerialConnection::Transact(const ReplyHandler& handler) {
     std::vector<uint8_t> frame;
     if (!QuillexSerialFrame::Encode(transmit_, frame)) {
-        Log().Printf(2, "Message Too Long: %zu bytes!", transmit_.size());
+        Log().Printf(loglevel::kFailure, "Message Too Long: %zu bytes!", transmit_.size());
         DieLink();
     }
     // A line whose device was lost is tried again only now and then; till then, and while
@@ -58,18 +59,18 @@ void CSerialConnection::Transact(const ReplyHandler& handler) {
         // A reply that came too late for an earlier try must not be taken for this one's.
         port_.DiscardInput();
         if (!port_.Write(frame.data(), frame.size())) {
-            Log().Printf(2, "Write Error/Timeout Occurred!");
+            Log().Printf(loglevel::kFailure, "Write Error/Timeout Occurred!");
             if (++writeFailures >= kMaxFailures) {
-                Log().Printf(2, "Write Errors/Timeouts Reached %d!", kMaxFailures);
+                Log().Printf(loglevel::kFailure, "Write Errors/Timeouts Reached %d!", kMaxFailures);
                 DieLink();
             }
             continue;
         }
         CheckAbort();
         if (!port_.WaitForEvent()) {
-            Log().Printf(2, "Error/Timeout Occurred While Waiting!");
+            Log().Printf(loglevel::kFailure, "Error/Timeout Occurred While Waiting!");
             if (++writeFailures >= kMaxFailures) {
-                Log().Printf(2, "Write Errors/Timeouts equal to the maximum!");
+                Log().Printf(loglevel::kFailure, "Write Errors/Timeouts equal to the maximum!");
                 DieLink();
             }
             continue;
@@ -77,33 +78,35 @@ void CSerialConnection::Transact(const ReplyHandler& handler) {
         CheckAbort();
         ++reads;
         if (!ReceiveBlock()) {
-            Log().Printf(2, "Read Error Occurred!");
+            Log().Printf(loglevel::kFailure, "Read Error Occurred!");
             if (reads >= kMaxFailures) {
-                Log().Printf(2, "Read Errors Reached %d!", kMaxFailures);
+                Log().Printf(loglevel::kFailure, "Read Errors Reached %d!", kMaxFailures);
                 DieLink();
             }
             continue;
         }
         CheckAbort();
-        Log().Printf(3, "Process Received Reply");
+        Log().Printf(loglevel::kTrace, "Process Received Reply");
         if (QuillexSerialFrame::Decode(block_, receive_) != SerialFrameError::kNone) {
-            Log().Printf(2, "Message delimiter not found!");
+            Log().Printf(loglevel::kFailure, "Message delimiter not found!");
             if (reads >= kMaxFailures) {
-                Log().Printf(2, "Message delimiter not found after a number of times!");
+                Log().Printf(loglevel::kFailure,
+                             "Message delimiter not found after a number of times!");
                 DieLink();
             }
             continue;
         }
-        Log().Printf(3, "Handle Response");
+        Log().Printf(loglevel::kTrace, "Handle Response");
         if (const char* failure = CheckReply(handler)) {
-            Log().Printf(2, "%s", failure);
+            Log().Printf(loglevel::kFailure, "%s", failure);
             if (reads >= kMaxFailures) {
-                Log().Printf(2, "Invalid response was received a number of times!");
+                Log().Printf(loglevel::kFailure,
+                             "Invalid response was received a number of times!");
                 DieLink();
             }
             continue;
         }
-        Log().Printf(3, "Response has been received successfully");
+        Log().Printf(loglevel::kTrace, "Response has been received successfully");
         MarkCommunicating();
         return;
     }

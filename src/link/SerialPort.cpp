@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "link/SerialPortName.h"
+#include "log/LogLevels.h"
 
 namespace corvane {
 namespace {
@@ -52,7 +53,7 @@ void SetLineFormat(termios& tio, bool ctsFlowControl) {
 
 CSerialPort::CSerialPort(const std::string& name, const std::string& description,
                          SerialPortTimeouts timeouts, const IClock& clock)
-    : log_(name, description, 0, false), timeouts_(timeouts), clock_(clock) {}
+    : log_(name, description, loglevel::kAlways, false), timeouts_(timeouts), clock_(clock) {}
 
 CSerialPort::~CSerialPort() {
     Close();
@@ -83,14 +84,14 @@ bool CSerialPort::ReportPollFailure(PollResult result, const char* failedText) {
         case PollResult::kReady:
             return true;
         case PollResult::kTimeout:
-            log_.Printf(2, "WaitForSingleObject has timed out!");
+            log_.Printf(loglevel::kFailure, "WaitForSingleObject has timed out!");
             break;
         case PollResult::kFailed:
-            log_.Printf(2, "%s", failedText);
+            log_.Printf(loglevel::kFailure, "%s", failedText);
             LoseDevice();
             break;
         case PollResult::kHangUp:
-            log_.Printf(2, "An error occurred in the overlapped operation!");
+            log_.Printf(loglevel::kFailure, "An error occurred in the overlapped operation!");
             LoseDevice();
             break;
     }
@@ -98,12 +99,12 @@ bool CSerialPort::ReportPollFailure(PollResult result, const char* failedText) {
 }
 
 bool CSerialPort::Open(const std::string& portName, int baudRate, bool ctsFlowControl) {
-    log_.Printf(3, "Open the serial port");
+    log_.Printf(loglevel::kTrace, "Open the serial port");
     Close();
     portName_ = portName;
     baudRate_ = baudRate;
     ctsFlowControl_ = ctsFlowControl;
-    return OpenDevice(0);
+    return OpenDevice(loglevel::kAlways);
 }
 
 bool CSerialPort::Reopen() {
@@ -115,14 +116,15 @@ bool CSerialPort::Reopen() {
         return false;
     }
     nextReopen_ = now + timeouts_.reopen;
-    log_.Printf(3, "Open the serial port");
-    if (!OpenDevice(3)) {
-        log_.Printf(failedReopens_++ == 0 ? 1 : 3, "Could not reopen the port %s (error %d)",
-                    portName_.c_str(), openFailure_.error);
+    log_.Printf(loglevel::kTrace, "Open the serial port");
+    if (!OpenDevice(loglevel::kTrace)) {
+        log_.Printf(failedReopens_++ == 0 ? loglevel::kNotice : loglevel::kTrace,
+                    "Could not reopen the port %s (error %d)", portName_.c_str(),
+                    openFailure_.error);
         return false;
     }
     deviceLost_ = false;
-    log_.Printf(1, "Reopened the port %s", portName_.c_str());
+    log_.Printf(loglevel::kNotice, "Reopened the port %s", portName_.c_str());
     return true;
 }
 
@@ -136,7 +138,8 @@ void CSerialPort::LoseDevice() {
     deviceLost_ = true;
     failedReopens_ = 0;
     nextReopen_ = clock_.Steady() + timeouts_.reopen;
-    log_.Printf(1, "The port %s hung up or failed: it is closed, and reopened every %lld ms",
+    log_.Printf(loglevel::kNotice,
+                "The port %s hung up or failed: it is closed, and reopened every %lld ms",
                 portName_.c_str(), static_cast<long long>(timeouts_.reopen.count()));
 }
 
@@ -155,7 +158,7 @@ bool CSerialPort::OpenDevice(int failureLevel) {
     // Each failure after the open puts back what the port had and closes it.
     const auto fail = [this, fd](SerialOpenStep step, const char* text) {
         openFailure_ = {step, errno};
-        log_.Printf(2, "%s", text);
+        log_.Printf(loglevel::kFailure, "%s", text);
         if (step != SerialOpenStep::kGetSettings) {
             ::tcsetattr(fd, TCSANOW, &saved_);
         }
@@ -163,14 +166,14 @@ bool CSerialPort::OpenDevice(int failureLevel) {
         return false;
     };
 
-    log_.Printf(3, "Device Control Block (DCB) settings");
+    log_.Printf(loglevel::kTrace, "Device Control Block (DCB) settings");
     if (::tcgetattr(fd, &saved_) != 0) {
         return fail(SerialOpenStep::kGetSettings, "Could not read the Device Control Block (DCB)!");
     }
     termios tio = saved_;
     const speed_t speed = BaudConstant(baudRate_);
     if (speed == B0) {
-        log_.Printf(2, "Unsupported baud rate %d!", baudRate_);
+        log_.Printf(loglevel::kFailure, "Unsupported baud rate %d!", baudRate_);
         errno = EINVAL;
         return fail(SerialOpenStep::kSetSettings, "Could not set the Device Control Block (DCB)!");
     }
@@ -181,7 +184,7 @@ bool CSerialPort::OpenDevice(int failureLevel) {
         return fail(SerialOpenStep::kSetSettings, "Could not set the Device Control Block (DCB)!");
     }
 
-    log_.Printf(3, "Read/Write time-outs settings");
+    log_.Printf(loglevel::kTrace, "Read/Write time-outs settings");
     if (::tcgetattr(fd, &tio) != 0) {
         return fail(SerialOpenStep::kGetTimeouts, "Could not read the time-outs!");
     }
@@ -195,16 +198,17 @@ bool CSerialPort::OpenDevice(int failureLevel) {
     // Pseudo-terminals and some adapters have no modem lines; that is not an error.
     int lines = TIOCM_DTR | TIOCM_RTS;
     if (::ioctl(fd, TIOCMBIS, &lines) != 0) {
-        log_.Printf(3, "DTR and RTS are not supported by the device (error %d)", errno);
+        log_.Printf(loglevel::kTrace, "DTR and RTS are not supported by the device (error %d)",
+                    errno);
     }
     fd_ = fd;
     return true;
 }
 
 bool CSerialPort::Write(const uint8_t* bytes, size_t count) {
-    log_.Dump(4, "Write", bytes, count);
+    log_.Dump(loglevel::kWire, "Write", bytes, count);
     if (fd_ < 0) {
-        log_.Printf(2, "The serial port is not opened!");
+        log_.Printf(loglevel::kFailure, "The serial port is not opened!");
         return false;
     }
     const SteadyTime deadline = Deadline(timeouts_.write);
@@ -220,7 +224,7 @@ bool CSerialPort::Write(const uint8_t* bytes, size_t count) {
             continue;
         }
         if (n < 0 && errno != EAGAIN) {
-            log_.Printf(2, "WriteFile failed, but isn't delayed!");
+            log_.Printf(loglevel::kFailure, "WriteFile failed, but isn't delayed!");
             LoseDevice();
             return false;
         }
@@ -230,22 +234,22 @@ bool CSerialPort::Write(const uint8_t* bytes, size_t count) {
             return false;
         }
     }
-    log_.Printf(3,
+    log_.Printf(loglevel::kTrace,
                 waited ? "WriteFile completed successfully!" : "WriteFile completed immediately!");
     return true;
 }
 
 bool CSerialPort::WaitForEvent() {
     if (fd_ < 0) {
-        log_.Printf(2, "The Serial Port is not opened!");
+        log_.Printf(loglevel::kFailure, "The Serial Port is not opened!");
         return false;
     }
-    log_.Printf(3, "Wait for an event to occur for the port");
+    log_.Printf(loglevel::kTrace, "Wait for an event to occur for the port");
     if (!ReportPollFailure(Poll(POLLIN, Deadline(timeouts_.wait)),
                            "Error in the WaitForSingleObject!")) {
         return false;
     }
-    log_.Printf(3, "Event occurred for the port");
+    log_.Printf(loglevel::kTrace, "Event occurred for the port");
     return true;
 }
 
@@ -258,11 +262,11 @@ bool CSerialPort::Read(uint8_t* buffer, size_t capacity, size_t& count,
     count = 0;
     readTimedOut_ = false;
     if (fd_ < 0) {
-        log_.Printf(2, "The Serial Port is not opened!");
+        log_.Printf(loglevel::kFailure, "The Serial Port is not opened!");
         return false;
     }
     if (buffer == nullptr || capacity == 0) {
-        log_.Printf(2, "ReadFile failed, error: %d", EINVAL);
+        log_.Printf(loglevel::kFailure, "ReadFile failed, error: %d", EINVAL);
         return false;
     }
     const SteadyTime deadline = Deadline(wait);
@@ -271,23 +275,23 @@ bool CSerialPort::Read(uint8_t* buffer, size_t capacity, size_t& count,
         const ssize_t n = ::read(fd_, buffer, capacity);
         if (n > 0) {
             count = static_cast<size_t>(n);
-            log_.Printf(
-                3, waited ? "ReadFile completed successfully!" : "ReadFile completed immediately!");
-            log_.Dump(4, "Read", buffer, count);
+            log_.Printf(loglevel::kTrace, waited ? "ReadFile completed successfully!"
+                                                 : "ReadFile completed immediately!");
+            log_.Dump(loglevel::kWire, "Read", buffer, count);
             return true;
         }
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0 && errno != EAGAIN) {
-            log_.Printf(2, "ReadFile failed, error: %d", errno);
+            log_.Printf(loglevel::kFailure, "ReadFile failed, error: %d", errno);
             LoseDevice();
             return false;
         }
         // A raw tty reads 0 bytes when none are there; after poll said there were, the
         // line has ended.
         if (n == 0 && waited) {
-            log_.Printf(2, "An error occurred in the overlapped operation!");
+            log_.Printf(loglevel::kFailure, "An error occurred in the overlapped operation!");
             LoseDevice();
             return false;
         }
@@ -314,10 +318,10 @@ bool CSerialPort::Close() {
     const int fd = fd_;
     fd_ = -1;
     if (restoreOnClose_ && ::tcsetattr(fd, TCSANOW, &saved_) != 0) {
-        log_.Printf(2, "Could not restore the port's settings!");
+        log_.Printf(loglevel::kFailure, "Could not restore the port's settings!");
     }
     if (::close(fd) != 0) {
-        log_.Printf(2, "Could not close the port!");
+        log_.Printf(loglevel::kFailure, "Could not close the port!");
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "link/TrunkMessages.h"
 
+#include "log/LogLevels.h"
 #include "platform/Format.h"
 
 namespace corvane {
@@ -89,17 +90,17 @@ Decoded<TrunkDefinitionReply> DecodeTrunkDefinitionsReply(int trunk, ReplyBytes 
 
 std::optional<bool> HandleTrunkDefinitionsReply(int trunk, ReplyBytes payload, IQuillexModel& model,
                                                 const CDiagLogSource& log) {
-    log.Printf(3, "%s", kTrunkDefinitionsReplyName);
+    log.Printf(loglevel::kTrace, "%s", kTrunkDefinitionsReplyName);
     const auto reply = DecodeTrunkDefinitionsReply(trunk, payload);
     if (!reply) {
-        log.Printf(2, "%s", reply.Failure().c_str());
+        log.Printf(loglevel::kFailure, "%s", reply.Failure().c_str());
         return std::nullopt;
     }
     if (reply->end1Missing || reply->end2Missing) {
         if (reply->end1Missing) {
-            log.Printf(3, "Undefine Trunk = %d, connection for end 1", trunk);
+            log.Printf(loglevel::kTrace, "Undefine Trunk = %d, connection for end 1", trunk);
         } else {
-            log.Printf(3, "Undefine Trunk = %d; connection for end 2", trunk);
+            log.Printf(loglevel::kTrace, "Undefine Trunk = %d; connection for end 2", trunk);
         }
         model.UndefineTrunk(trunk);
         return false;
@@ -139,20 +140,21 @@ Decoded<TrunkStatusReply> DecodeTrunkStatusReply(ReplyBytes payload, bool outOfS
 
 bool HandleTrunkStatusReply(int trunk, ReplyBytes payload, bool outOfServiceCapability,
                             IQuillexModel& model, const CDiagLogSource& log) {
-    log.Printf(3, "%s", kTrunkStatusReplyName);
+    log.Printf(loglevel::kTrace, "%s", kTrunkStatusReplyName);
     const auto reply = DecodeTrunkStatusReply(payload, outOfServiceCapability);
     if (!reply) {
-        log.Printf(2, "%s", reply.Failure().c_str());
+        log.Printf(loglevel::kFailure, "%s", reply.Failure().c_str());
         return false;
     }
-    log.Printf(3, reply->outOfService ? "Trunk = %d is out-of-service" : "Trunk = %d is in service",
+    log.Printf(loglevel::kTrace,
+               reply->outOfService ? "Trunk = %d is out-of-service" : "Trunk = %d is in service",
                trunk);
     model.SetTrunkOutOfService(trunk, reply->outOfService, Numbering::ZeroBased);
     if (reply->state) {
         static const char* const kStateLines[] = {"Trunk = %d is in idle",
                                                   "Trunk = %d is allocated", "Trunk = %d is in use",
                                                   "Trunk = %d is in maintenance"};
-        log.Printf(3, kStateLines[*reply->state], trunk);
+        log.Printf(loglevel::kTrace, kStateLines[*reply->state], trunk);
         model.SetTrunkState(trunk, *reply->state, Numbering::ZeroBased);
     }
     return true;
@@ -233,10 +235,10 @@ Decoded<InspectTrunkReply> DecodeInspectTrunkReply(ReplyBytes p) {
 
 bool HandleInspectTrunkReply(int trunk, ReplyBytes payload, IQuillexModel& model,
                              const CDiagLogSource& log) {
-    log.Printf(3, "%s", kInspectTrunkReplyName);
+    log.Printf(loglevel::kTrace, "%s", kInspectTrunkReplyName);
     const auto reply = DecodeInspectTrunkReply(payload);
     if (!reply) {
-        log.Printf(2, "%s", reply.Failure().c_str());
+        log.Printf(loglevel::kFailure, "%s", reply.Failure().c_str());
         return false;
     }
     for (const TrunkUsagePair& u : reply->usages) {

@@ -1,6 +1,7 @@
 #include "mail/AlarmNotificationMessages.h"
 
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "mail/MailQueue.h"
 #include "settings/AppSettings.h"
 
@@ -87,7 +88,7 @@ NotificationState QueueAlarmNotifications(const AlarmNotificationInput& alarm,
                                           const AppSettings& settings, CMailQueue& queue,
                                           const CDiagLogSource& log) {
     if (!IsKind(alarm.kind)) {
-        log.Printf(1, "Alarm %lld (%s, %s) has no alarm setup kind: not notified",
+        log.Printf(loglevel::kNotice, "Alarm %lld (%s, %s) has no alarm setup kind: not notified",
                    static_cast<long long>(alarm.alarmId), alarm.deviceType.c_str(),
                    alarm.alarmType.c_str());
         return NotificationState::Error;
@@ -95,8 +96,8 @@ NotificationState QueueAlarmNotifications(const AlarmNotificationInput& alarm,
     NotificationState state = NotificationState::Error;
     const auto queueOne = [&](NotificationMessage built, const char* what) {
         if (!built.message) {
-            log.Printf(0, "Alarm %lld: no %s sent: %s", static_cast<long long>(alarm.alarmId), what,
-                       built.error.c_str());
+            log.Printf(loglevel::kAlways, "Alarm %lld: no %s sent: %s",
+                       static_cast<long long>(alarm.alarmId), what, built.error.c_str());
             return;
         }
         queue.Push(std::move(built.message));

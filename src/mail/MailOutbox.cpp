@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "log/LogLevels.h"
 #include "platform/FileSystem.h"
 
 namespace corvane {
@@ -123,14 +124,16 @@ std::vector<OutboxEntry> CMailOutbox::Open(const std::string& path) {
     if (status == ReadStatus::kFailed) {
         // Nothing is known of what it holds: it stays where it is, to be read once it can be.
         if (!awaitsOpen_) {
-            log_.Printf(0, "Mail outbox %s cannot be read now: %s", path_.c_str(), error.c_str());
-            log_.Printf(0, "  it is left as it is and read again; alarm mail waits until then");
+            log_.Printf(loglevel::kAlways, "Mail outbox %s cannot be read now: %s", path_.c_str(),
+                        error.c_str());
+            log_.Printf(loglevel::kAlways,
+                        "  it is left as it is and read again; alarm mail waits until then");
         }
         awaitsOpen_ = true;
         return {};
     }
     if (awaitsOpen_) {
-        log_.Printf(0, "Mail outbox %s can be read again", path_.c_str());
+        log_.Printf(loglevel::kAlways, "Mail outbox %s can be read again", path_.c_str());
         awaitsOpen_ = false;
     }
     usable_ = true;
@@ -159,8 +162,8 @@ std::vector<OutboxEntry> CMailOutbox::Open(const std::string& path) {
     }
     std::string written;
     if (RewriteLocked(written)) {
-        log_.Printf(held_.empty() ? 1 : 0, "Mail outbox %s: %zu messages to deliver", path_.c_str(),
-                    held_.size());
+        log_.Printf(held_.empty() ? loglevel::kNotice : loglevel::kAlways,
+                    "Mail outbox %s: %zu messages to deliver", path_.c_str(), held_.size());
     } else {
         rewriteOwed_ = true;
         Failed(written);
@@ -178,9 +181,10 @@ void CMailOutbox::SetAside(const std::string& why, size_t kept) {
     for (int n = 1; n <= kMostSetAside; ++n) {
         const std::string aside = path_ + ".damaged" + (n == 1 ? "" : "." + std::to_string(n));
         if (RenameNoReplace(path_, aside)) {
-            log_.Printf(0, "Mail outbox %s could not be read whole: %s", path_.c_str(),
-                        why.c_str());
-            log_.Printf(0, "  %zu messages kept; the file is set aside as %s", kept, aside.c_str());
+            log_.Printf(loglevel::kAlways, "Mail outbox %s could not be read whole: %s",
+                        path_.c_str(), why.c_str());
+            log_.Printf(loglevel::kAlways, "  %zu messages kept; the file is set aside as %s", kept,
+                        aside.c_str());
             return;
         }
         if (errno != EEXIST) {
@@ -189,8 +193,9 @@ void CMailOutbox::SetAside(const std::string& why, size_t kept) {
     }
     // What could not be read may still be in it: it is never written over.
     usable_ = false;
-    log_.Printf(0, "Mail outbox %s could not be read whole: %s", path_.c_str(), why.c_str());
-    log_.Printf(0, "  nor set aside (%s): no alarm mail is handed on in this run",
+    log_.Printf(loglevel::kAlways, "Mail outbox %s could not be read whole: %s", path_.c_str(),
+                why.c_str());
+    log_.Printf(loglevel::kAlways, "  nor set aside (%s): no alarm mail is handed on in this run",
                 std::strerror(errno));
 }
 
@@ -201,8 +206,9 @@ void CMailOutbox::Close() {
         if (RewriteLocked(error)) {
             Recovered();
         } else {
-            log_.Printf(0, "Mail outbox %s: the last changes could not be written: %s",
-                        path_.c_str(), error.c_str());
+            log_.Printf(loglevel::kAlways,
+                        "Mail outbox %s: the last changes could not be written: %s", path_.c_str(),
+                        error.c_str());
         }
     }
     CloseFileLocked();
@@ -381,16 +387,17 @@ bool CMailOutbox::RewriteLocked(std::string& error) {
 
 void CMailOutbox::Failed(const std::string& error) {
     if (failedWrites_++ == 0) {
-        log_.Printf(0, "Mail outbox %s cannot be written: alarm mail waits until it can",
+        log_.Printf(loglevel::kAlways,
+                    "Mail outbox %s cannot be written: alarm mail waits until it can",
                     path_.c_str());
-        log_.Printf(0, "  %s", error.c_str());
+        log_.Printf(loglevel::kAlways, "  %s", error.c_str());
     }
 }
 
 void CMailOutbox::Recovered() {
     if (failedWrites_ > 0) {
-        log_.Printf(0, "Mail outbox %s takes writes again, after %d failed writes", path_.c_str(),
-                    failedWrites_);
+        log_.Printf(loglevel::kAlways, "Mail outbox %s takes writes again, after %d failed writes",
+                    path_.c_str(), failedWrites_);
         failedWrites_ = 0;
     }
 }

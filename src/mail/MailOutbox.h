@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "mail/MailOutboxFile.h"
 
 namespace corvane {
@@ -85,7 +86,7 @@ private:
     uint64_t lastId_ = 0;
     std::map<uint64_t, Held> held_;
     int failedWrites_ = 0;
-    CDiagLogSource log_{"Mail Outbox", "Mail Outbox log", 0};
+    CDiagLogSource log_{"Mail Outbox", "Mail Outbox log", loglevel::kAlways};
 };
 
 }  // namespace corvane

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "log/LogLevels.h"
 #include "mail/AlarmNotificationMessages.h"
 #include "mail/MailOutbox.h"
 #include "mail/MailQueue.h"
@@ -152,7 +153,8 @@ void CNotificationPass::ConfirmKeptMessages(CMailOutbox& outbox,
                 state = std::string(select.ColumnText(0));
             }
         } catch (const CDaoException& e) {
-            database_.Log().Printf(0, "Alarm %lld: its kept message is sent, unchecked: %s",
+            database_.Log().Printf(loglevel::kAlways,
+                                   "Alarm %lld: its kept message is sent, unchecked: %s",
                                    static_cast<long long>(alarm), e.Description().c_str());
         }
         // No row, or one that says so: it was handed on. A row still waiting for its
@@ -162,9 +164,9 @@ void CNotificationPass::ConfirmKeptMessages(CMailOutbox& outbox,
             ++it;
             continue;
         }
-        database_.Log().Printf(1, "Alarm %lld reads \"%s\": its message \"%s\" was never handed on",
-                               static_cast<long long>(alarm), state->c_str(),
-                               it->message->m_sSubject.c_str());
+        database_.Log().Printf(
+            loglevel::kNotice, "Alarm %lld reads \"%s\": its message \"%s\" was never handed on",
+            static_cast<long long>(alarm), state->c_str(), it->message->m_sSubject.c_str());
         outbox.Remove(it->id);
         it = entries.erase(it);
     }

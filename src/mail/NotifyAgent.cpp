@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "log/LogLevels.h"
 #include "settings/AppSettings.h"
 
 namespace corvane {
@@ -36,7 +37,7 @@ void CNotifyAgent::Start() {
     if (thread_.joinable()) {
         return;
     }
-    log_.Printf(3, "Start the Notify Agent thread");
+    log_.Printf(loglevel::kTrace, "Start the Notify Agent thread");
     stop_ = false;
     cancel_ = false;
     stopped_ = false;
@@ -106,8 +107,9 @@ void CNotifyAgent::Run() {
 void CNotifyAgent::Defer(HeldMessage& item) {
     const std::chrono::seconds delay = options_.retry.DelayAfter(item.attempts);
     item.due = clock_.Steady() + delay;
-    log_.Printf(1, "Will try \"%s\" again in %lld s: %s", item.message->m_sSubject.c_str(),
-                static_cast<long long>(delay.count()), item.lastReply.c_str());
+    log_.Printf(loglevel::kNotice, "Will try \"%s\" again in %lld s: %s",
+                item.message->m_sSubject.c_str(), static_cast<long long>(delay.count()),
+                item.lastReply.c_str());
     Report(*item.message, item.attempts, MailResult::kDeferred, item.lastReply, item.waiting);
 }
 
@@ -127,27 +129,29 @@ void CNotifyAgent::DropBeyondTheBound() {
 void CNotifyAgent::LogDropped(const CSMTPMessage& message,
                               const std::vector<std::string>& recipients,
                               const std::string& reason) {
-    log_.Printf(0, "Dropped message \"%s\"", message.m_sSubject.c_str());
-    log_.Printf(0, "  to %s", JoinAddresses(recipients).c_str());
-    log_.Printf(0, "  last reply: %s", reason.c_str());
+    log_.Printf(loglevel::kAlways, "Dropped message \"%s\"", message.m_sSubject.c_str());
+    log_.Printf(loglevel::kAlways, "  to %s", JoinAddresses(recipients).c_str());
+    log_.Printf(loglevel::kAlways, "  last reply: %s", reason.c_str());
 }
 
 void CNotifyAgent::LogUnconfirmed(const CSMTPMessage& message,
                                   const std::vector<std::string>& recipients,
                                   const std::string& reply) {
-    log_.Printf(0, "Message \"%s\": delivery not confirmed", message.m_sSubject.c_str());
-    log_.Printf(0, "  to %s", JoinAddresses(recipients).c_str());
-    log_.Printf(0, "  no reply to its end, so it is not sent again: %s", reply.c_str());
+    log_.Printf(loglevel::kAlways, "Message \"%s\": delivery not confirmed",
+                message.m_sSubject.c_str());
+    log_.Printf(loglevel::kAlways, "  to %s", JoinAddresses(recipients).c_str());
+    log_.Printf(loglevel::kAlways, "  no reply to its end, so it is not sent again: %s",
+                reply.c_str());
 }
 
 void CNotifyAgent::Leave(const HeldMessage& item) {
     const CSMTPMessage& message = *item.message;
-    log_.Printf(0, "Not sent before the stop: \"%s\"", message.m_sSubject.c_str());
-    log_.Printf(0, "  to %s", JoinAddresses(item.waiting).c_str());
-    log_.Printf(0, "  after %d attempts; last reply: %s", item.attempts,
+    log_.Printf(loglevel::kAlways, "Not sent before the stop: \"%s\"", message.m_sSubject.c_str());
+    log_.Printf(loglevel::kAlways, "  to %s", JoinAddresses(item.waiting).c_str());
+    log_.Printf(loglevel::kAlways, "  after %d attempts; last reply: %s", item.attempts,
                 item.lastReply.empty() ? "none" : item.lastReply.c_str());
     if (message.m_nOutboxId != 0) {
-        log_.Printf(0, "  it waits in the mail outbox for the next start");
+        log_.Printf(loglevel::kAlways, "  it waits in the mail outbox for the next start");
     }
     Report(message, item.attempts, MailResult::kUnsent, item.lastReply, item.waiting);
 }

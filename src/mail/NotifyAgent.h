@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "mail/MailOutboxFile.h"
 #include "mail/MailQueue.h"
 #include "platform/Clock.h"
@@ -130,7 +131,7 @@ private:
     const SharedSettings& settings_;
     const IClock& clock_;
     const NotifyAgentOptions options_;
-    CDiagLogSource log_{"Notify Agent", "Notify Agent log", 0};
+    CDiagLogSource log_{"Notify Agent", "Notify Agent log", loglevel::kAlways};
     std::atomic<bool> stop_{false};
     std::atomic<bool> cancel_{false};  // ends the waits of the connection in use
     std::atomic<bool> stopped_{true};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "log/LogLevels.h"
 #include "mail/NotifyAgent.h"
 #include "mail/SMTPConnection.h"
 #include "settings/AppSettings.h"
@@ -222,7 +223,7 @@ CNotifyAgent::Fates CNotifyAgent::Offer(Session& session, HeldMessage& item,
                 fates.deferred.push_back(recipient);
                 fates.deferReply = reply;
             } else {
-                log_.Printf(0, "Recipient %s refused \"%s\": %s", recipient.c_str(),
+                log_.Printf(loglevel::kAlways, "Recipient %s refused \"%s\": %s", recipient.c_str(),
                             message.m_sSubject.c_str(), reply.c_str());
                 fates.refused.push_back(recipient);
                 fates.failReply = reply;
@@ -247,7 +248,7 @@ CNotifyAgent::Fates CNotifyAgent::Offer(Session& session, HeldMessage& item,
 void CNotifyAgent::Settle(HeldMessage& item, const Fates& fates, bool counts, bool last) {
     const CSMTPMessage& message = *item.message;
     if (!fates.delivered.empty()) {
-        log_.Printf(3, "Sent \"%s\" to %s", message.m_sSubject.c_str(),
+        log_.Printf(loglevel::kTrace, "Sent \"%s\" to %s", message.m_sSubject.c_str(),
                     JoinAddresses(fates.delivered).c_str());
     }
     if (!fates.unconfirmed.empty()) {
@@ -304,9 +305,11 @@ CSMTPConnection* CNotifyAgent::Connection(Session& session) {
     if (session.settings.EmailSMTPLoginType == kSMTPLoginAuthPlain &&
         session.connection->IsLoginRefused() && !loginKindTold_) {
         loginKindTold_ = true;
-        log_.Printf(0, "The mail server refused login kind 3 (\"AUTH LOGIN PLAIN\"): %s",
+        log_.Printf(loglevel::kAlways,
+                    "The mail server refused login kind 3 (\"AUTH LOGIN PLAIN\"): %s",
                     session.connectFailure->reply.c_str());
-        log_.Printf(0, "  servers that follow the standard take login kind 2 (AUTH LOGIN)");
+        log_.Printf(loglevel::kAlways,
+                    "  servers that follow the standard take login kind 2 (AUTH LOGIN)");
     }
     return nullptr;
 }

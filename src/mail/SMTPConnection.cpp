@@ -3,12 +3,12 @@
 #include <cctype>
 
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "mail/Base64Coder.h"
 
 namespace corvane {
 namespace {
 
-constexpr int kTraceLevel = 4;
 constexpr const char* kMasked = "****";
 // What the header names; a message with text outside ASCII goes as UTF-8 all the same.
 constexpr const char* kCharset = "us-ascii";
@@ -90,8 +90,9 @@ bool CSMTPConnection::Send(std::string_view text, std::string_view shownAs) {
         Fail(SMTPError::kNotConnected);
         return false;
     }
-    if (m_pLog != nullptr && m_pLog->IsOn(kTraceLevel)) {
-        m_pLog->Printf(kTraceLevel, ">> %s", TraceForm(shownAs.empty() ? text : shownAs).c_str());
+    if (m_pLog != nullptr && m_pLog->IsOn(loglevel::kWire)) {
+        m_pLog->Printf(loglevel::kWire, ">> %s",
+                       TraceForm(shownAs.empty() ? text : shownAs).c_str());
     }
     const SMTPError error = m_Socket.SendAll(text, m_ResponseTimeout);
     if (error != SMTPError::kNone) {
@@ -117,8 +118,8 @@ bool CSMTPConnection::ReadResponse(int expectedCode, int alsoAccepted) {
         if (status == CSMTPReplyReader::Status::kComplete) {
             m_sLastCommandResponse = std::move(reply.text);
             m_nLastCommandResponseCode = reply.code;
-            if (m_pLog != nullptr && m_pLog->IsOn(kTraceLevel)) {
-                m_pLog->Printf(kTraceLevel, "<< %s", TraceForm(m_sLastCommandResponse).c_str());
+            if (m_pLog != nullptr && m_pLog->IsOn(loglevel::kWire)) {
+                m_pLog->Printf(loglevel::kWire, "<< %s", TraceForm(m_sLastCommandResponse).c_str());
             }
             if (reply.code == expectedCode || reply.code == alsoAccepted) {
                 return true;
@@ -143,8 +144,8 @@ bool CSMTPConnection::ReadResponse(int expectedCode, int alsoAccepted) {
         m_sLastCommandResponse = std::string(m_Reader.Pending());
         m_nLastCommandResponseCode = 0;
         if (m_pLog != nullptr) {
-            m_pLog->Printf(1, "No usable reply (error %d): %s", static_cast<int>(error),
-                           TraceForm(m_sLastCommandResponse).c_str());
+            m_pLog->Printf(loglevel::kNotice, "No usable reply (error %d): %s",
+                           static_cast<int>(error), TraceForm(m_sLastCommandResponse).c_str());
         }
         Fail(error);
         return false;
@@ -175,15 +176,15 @@ bool CSMTPConnection::Connect(const std::string& host, int loginKind, const std:
     const SMTPError error = m_Socket.Connect(host, port, bindAddress, m_ConnectTimeout);
     if (error != SMTPError::kNone) {
         if (m_pLog != nullptr) {
-            m_pLog->Printf(1, "Cannot connect to %s port %d (error %d)", host.c_str(), port,
-                           static_cast<int>(error));
+            m_pLog->Printf(loglevel::kNotice, "Cannot connect to %s port %d (error %d)",
+                           host.c_str(), port, static_cast<int>(error));
         }
         m_LastError = error;
         return false;
     }
     m_bConnected = true;
     if (m_pLog != nullptr) {
-        m_pLog->Printf(kTraceLevel, "Connected to %s port %d", host.c_str(), port);
+        m_pLog->Printf(loglevel::kWire, "Connected to %s port %d", host.c_str(), port);
     }
     const std::string helo =
         ChooseHeloName(m_sHeloHostName, m_FullyQualifiedName(), m_Socket.LocalAddressLiteral());

@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "log/LogLevels.h"
 #include "model/VorlinModel.h"
 
 namespace corvane {
@@ -55,8 +56,9 @@ bool CVorlinModel::SetQueuedRequest(const EndpointAddress& sourceIn,
     }
     QueuedRequestRecord* free = FirstFree(intercom.QueuedRequests());
     if (free == nullptr) {
-        dbaseLog_.Printf(2, "Intercom %d: queue of %d requests full, request dropped",
-                         source.intercom, kQueuedRequestsPerIntercom);
+        dbaseLog_.Printf(loglevel::kFailure,
+                         "Intercom %d: queue of %d requests full, request dropped", source.intercom,
+                         kQueuedRequestsPerIntercom);
         return true;
     }
     free->source = source;
@@ -159,8 +161,8 @@ bool CVorlinModel::SetTrunkUsage(int trunk, int cascadeTrunk, const EndpointAddr
     TrunkUsageRecord* free = FirstFree(data.Usage());
     if (free == nullptr) {
         // The queued request stays queued, so the request is not lost with the usage.
-        dbaseLog_.Printf(2, "Trunk %d: all %d usage records in use, usage dropped", trunk,
-                         kUsagesPerTrunk);
+        dbaseLog_.Printf(loglevel::kFailure, "Trunk %d: all %d usage records in use, usage dropped",
+                         trunk, kUsagesPerTrunk);
         return true;
     }
     FillUsage(*free, cascadeTrunk, source, destination,

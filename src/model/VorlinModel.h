@@ -10,6 +10,7 @@
 #include <string>
 
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "model/Alarm.h"
 #include "model/Alpha.h"
 #include "model/EndpointAddress.h"
@@ -277,8 +278,8 @@ private:
     bool testQueueChanged_ = false;
     bool testingPaused_ = false;
 
-    CDiagLogSource dbaseLog_{"Dbase", "Database log", 1};
-    CDiagLogSource trunkTestLog_{"TrunkTest", "Trunk Test log", 1};
+    CDiagLogSource dbaseLog_{"Dbase", "Database log", loglevel::kNotice};
+    CDiagLogSource trunkTestLog_{"TrunkTest", "Trunk Test log", loglevel::kNotice};
     const CNameTables names_;
 };
 

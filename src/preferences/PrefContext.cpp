@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "platform/ProfileStore.h"
 #include "platform/StringTable.h"
 #include "platform/UiBridge.h"
@@ -13,7 +14,7 @@ namespace corvane {
 namespace {
 
 CDiagLogSource& PrefLog() {
-    static CDiagLogSource log("Preferences", "Preference Pages", 0);
+    static CDiagLogSource log("Preferences", "Preference Pages", loglevel::kAlways);
     return log;
 }
 
@@ -32,7 +33,7 @@ bool PrefContext::SaveAll() {
     }
     std::string problems;
     for (const std::string& p : profile.TakeProblems()) {
-        PrefLog().Printf(0, "Saving the settings: %s", p.c_str());
+        PrefLog().Printf(loglevel::kAlways, "Saving the settings: %s", p.c_str());
         problems += "\n" + p;
     }
     Ui().MessageBox("The settings could not be saved." + problems, LoadString(ids::kAppCaption),

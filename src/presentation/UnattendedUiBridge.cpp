@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 
 namespace corvane {
 namespace {
@@ -24,8 +25,8 @@ CUnattendedUiBridge::~CUnattendedUiBridge() {
 
 int CUnattendedUiBridge::Answer(const std::string& text, unsigned style) const {
     const int answer = DefaultAnswer(style);
-    log_.Printf(0, "Not asked, nobody is at the window; answer %d taken: %s", answer,
-                OneLine(text).c_str());
+    log_.Printf(loglevel::kAlways, "Not asked, nobody is at the window; answer %d taken: %s",
+                answer, OneLine(text).c_str());
     return answer;
 }
 
@@ -34,12 +35,12 @@ int CUnattendedUiBridge::MessageBox(const std::string& text, const std::string&,
 }
 
 void CUnattendedUiBridge::PostMessageBox(const std::string& text, const std::string&, unsigned) {
-    log_.Printf(0, "Not shown, nobody is at the window: %s", OneLine(text).c_str());
+    log_.Printf(loglevel::kAlways, "Not shown, nobody is at the window: %s", OneLine(text).c_str());
 }
 
 void CUnattendedUiBridge::PostQuestion(const std::string& text, const std::string&, unsigned,
                                        std::function<void(int)>) {
-    log_.Printf(0, "Not asked, nobody is at the window: %s", OneLine(text).c_str());
+    log_.Printf(loglevel::kAlways, "Not asked, nobody is at the window: %s", OneLine(text).c_str());
 }
 
 int CUnattendedUiBridge::Ask(const TimedQuestion& question) {

@@ -1,6 +1,7 @@
 #include "presentation/XMessageBoxModel.h"
 
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "presentation/RememberedAnswers.h"
@@ -127,7 +128,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 CDiagLogSource& Log() {
-    static CDiagLogSource log("XMessageBox", "Extended Message Box", 0);
+    static CDiagLogSource log("XMessageBox", "Extended Message Box", loglevel::kAlways);
     return log;
 }
 
@@ -320,7 +321,7 @@ int XMessageBoxModel::Finish(int result, bool checked) {
                 *profile_, RememberedAnswerSection(params_.companyKey, programName_),
                 RememberedAnswerName(*params_.identifyingText, params_.identifyingNumber),
                 result)) {
-            Log().Printf(0, "The answer to \"%s\" could not be remembered",
+            Log().Printf(loglevel::kAlways, "The answer to \"%s\" could not be remembered",
                          params_.identifyingText->c_str());
         }
     }

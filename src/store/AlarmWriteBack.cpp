@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "log/LogLevels.h"
 #include "model/StoredStates.h"
 #include "model/VorlinModel.h"
 #include "store/DaoException.h"
@@ -261,7 +262,7 @@ void CModelWriteBack::AlarmPass::Lost() {
 
 void CModelWriteBack::AlarmPass::DropFailed() {
     const CAlarm& a = queue_[done_];
-    wb_.db_.Log().Printf(1,
+    wb_.db_.Log().Printf(loglevel::kNotice,
                          "Alarm not written (operation %d, device type %d, index %d, category "
                          "%d, resolved %d): \"%s\" \"%s\"",
                          a.operation, a.deviceType, a.deviceIndex, a.category, a.resolved,

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "log/LogLevels.h"
 #include "model/VorlinModel.h"
 #include "store/DaoException.h"
 #include "store/ModelWriteBack.h"
@@ -90,8 +91,9 @@ void CModelWriteBack::WriteAlphaQueue(ViewUpdateHint& hint) {
             return;
         }
         const CAlpha& a = queue[done];
-        db_.Log().Printf(1, "Alpha of intercom %d, type %d, number %d not written: \"%s\"",
-                         a.intercom, a.functionType, a.number, a.text.c_str());
+        db_.Log().Printf(loglevel::kNotice,
+                         "Alpha of intercom %d, type %d, number %d not written: \"%s\"", a.intercom,
+                         a.functionType, a.number, a.text.c_str());
         queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(done + 1));
         if (!queue.empty()) {
             model_.MarkDirty(ModelCollection::Alphas);

@@ -2,6 +2,7 @@
 #include "store/ArchiveScheme.h"
 
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "platform/Format.h"
 #include "store/DaoException.h"
 #include "store/DatabaseSchema.h"
@@ -60,7 +61,7 @@ std::optional<MoveStepTimes> CArchiveScheme::BeginMoveStep(const ArchivePolicy& 
         return std::nullopt;
     }
     lastMoveCheck_ = now;
-    Log().Printf(3, "Checking for %s table archiving required", kind_.liveTable);
+    Log().Printf(loglevel::kTrace, "Checking for %s table archiving required", kind_.liveTable);
     const WallTime wall = clock_.Now();
     return MoveStepTimes{wall, TimeBefore(wall, policy.moveAge)};
 }
@@ -71,7 +72,8 @@ void CArchiveScheme::LogMoveError(const CDaoException& e) {
 
 void CArchiveScheme::LogStepError(const char* what, const CDaoException& e) {
     if (!TellOutage(e, StrFormat("Error during %s %s", kind_.noun, what) + "\nDescription: %s")) {
-        Log().Printf(0, "Error during %s %s: %s", kind_.noun, what, e.Description().c_str());
+        Log().Printf(loglevel::kAlways, "Error during %s %s: %s", kind_.noun, what,
+                     e.Description().c_str());
     }
 }
 
@@ -102,14 +104,17 @@ bool CArchiveScheme::MoveRows(const std::string& condition, const std::vector<Da
         const long deleted = db.GetRecordsAffected();
         if (deleted != copied) {
             // Rows would be lost or doubled: the transaction goes back.
-            Log().Printf(1, "Error Archiving, number copied %ld not equal to number deleted %ld",
+            Log().Printf(loglevel::kNotice,
+                         "Error Archiving, number copied %ld not equal to number deleted %ld",
                          copied, deleted);
             return false;
         }
         transaction.Commit();
         db_.Outage().WriteSucceeded();
-        Log().Printf(3, "Archiving, copied %ld records to %s table", copied, kind_.archiveTable);
-        Log().Printf(3, "Archiving, deleted %ld records from %s table", deleted, kind_.liveTable);
+        Log().Printf(loglevel::kTrace, "Archiving, copied %ld records to %s table", copied,
+                     kind_.archiveTable);
+        Log().Printf(loglevel::kTrace, "Archiving, deleted %ld records from %s table", deleted,
+                     kind_.liveTable);
         return true;
     } catch (const CDaoException& e) {
         LogMoveError(e);
@@ -131,7 +136,7 @@ void CArchiveScheme::PurgeStep(const ArchivePolicy& policy) {
         return;
     }
     lastPurgeCheck_ = now;
-    Log().Printf(3, "Checking for %s table deleting required", kind_.archiveTable);
+    Log().Printf(loglevel::kTrace, "Checking for %s table deleting required", kind_.archiveTable);
     const std::optional<WallTime> cutoff = TimeBefore(clock_.Now(), policy.purgeAge);
     if (!cutoff) {
         return;  // kept for ever
@@ -144,7 +149,7 @@ void CArchiveScheme::PurgeStep(const ArchivePolicy& policy) {
         const long deleted = db.GetRecordsAffected();
         if (deleted > 0) {
             db_.Outage().WriteSucceeded();
-            Log().Printf(3, "Archiving, deleted %ld records from %s table", deleted,
+            Log().Printf(loglevel::kTrace, "Archiving, deleted %ld records from %s table", deleted,
                          kind_.archiveTable);
         }
     } catch (const CDaoException& e) {

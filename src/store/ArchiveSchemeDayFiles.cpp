@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
 #include "store/ArchiveScheme.h"
@@ -35,7 +36,7 @@ public:
             try {
                 Detach();
             } catch (const CDaoException& e) {
-                db_.Log().Printf(0, "Closing the day archive file failed: %s",
+                db_.Log().Printf(loglevel::kAlways, "Closing the day archive file failed: %s",
                                  e.Description().c_str());
             }
         }
@@ -119,7 +120,7 @@ bool CArchiveScheme::WriteDayFile(const std::string& path, WallTime midnight) {
         ReportDayError("database file", CDaoException(error, 0));
         return false;
     }
-    Log().Printf(3, "Writing day archive file %s", path.c_str());
+    Log().Printf(loglevel::kTrace, "Writing day archive file %s", path.c_str());
     // Built under another name and renamed when complete, so that a file under the day's
     // name is always whole, and a failed day is written again at the next start.
     const std::string building = path + ".new";
@@ -129,7 +130,7 @@ bool CArchiveScheme::WriteDayFile(const std::string& path, WallTime midnight) {
         return false;
     }
     if (const int e = SyncFile(building); e != 0) {
-        Log().Printf(1, "Day archive file %s: fsync failed: %s", building.c_str(),
+        Log().Printf(loglevel::kNotice, "Day archive file %s: fsync failed: %s", building.c_str(),
                      std::strerror(e));
     }
     if (std::rename(building.c_str(), path.c_str()) != 0) {
@@ -178,7 +179,8 @@ bool CArchiveScheme::CopyIntoDayFile(const std::string& building, WallTime midni
         }
         transaction.Commit();
         attach.Detach();
-        Log().Printf(3, "Day archive file %s: copied %ld records from %s and %ld from %s",
+        Log().Printf(loglevel::kTrace,
+                     "Day archive file %s: copied %ld records from %s and %ld from %s",
                      building.c_str(), archived, kind_.archiveTable, live, kind_.liveTable);
         return true;
     } catch (const CDaoException& e) {
@@ -199,8 +201,9 @@ void CArchiveScheme::RemoveArchivedDay(const std::string& path, WallTime midnigh
                    {DaoValue::Date(midnight)});
         const long removed = db.GetRecordsAffected();
         attach.Detach();
-        Log().Printf(3, "Day archive file %s written, %ld records removed from %s table",
-                     path.c_str(), removed, kind_.archiveTable);
+        Log().Printf(loglevel::kTrace,
+                     "Day archive file %s written, %ld records removed from %s table", path.c_str(),
+                     removed, kind_.archiveTable);
     } catch (const CDaoException& e) {
         // The rows stay and go into the next day's file as well.
         ReportDayError("table", e);
@@ -232,7 +235,7 @@ void CArchiveScheme::DeleteOldDayFiles(const std::string& folder,
             continue;  // folders, links, devices and read-only files stay
         }
         if (st.st_mtim.tv_sec < before && RemoveDatabaseFiles(file) == 0) {
-            Log().Printf(3, "Deleted day archive file %s", file.c_str());
+            Log().Printf(loglevel::kTrace, "Deleted day archive file %s", file.c_str());
         }
     }
     ::closedir(dir);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "store/DaoException.h"
 
 namespace corvane {
@@ -123,11 +124,12 @@ void CDaoDatabase::FoldWalIntoMovedFile() {
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc == SQLITE_OK) {
-        log_.Printf(1, "Database %s was moved or removed while open: its WAL is emptied into it",
+        log_.Printf(loglevel::kNotice,
+                    "Database %s was moved or removed while open: its WAL is emptied into it",
                     path_.c_str());
         return;
     }
-    log_.Printf(0,
+    log_.Printf(loglevel::kAlways,
                 "Database %s was moved or removed while open, and its WAL could not be emptied "
                 "(%s): remove %s-wal before a file is opened under that name",
                 path_.c_str(), sqlite3_errmsg(db_), path_.c_str());
@@ -144,7 +146,8 @@ bool CDaoDatabase::UseWalJournal() {
     DaoStatement mode = Prepare("PRAGMA journal_mode=WAL", false);
     const bool wal = mode.Step() && mode.ColumnText(0) == "wal";
     if (!wal) {
-        log_.Printf(0, "Database %s keeps a rollback journal: WAL is not available", path_.c_str());
+        log_.Printf(loglevel::kAlways, "Database %s keeps a rollback journal: WAL is not available",
+                    path_.c_str());
         return false;
     }
     Execute("PRAGMA synchronous=NORMAL");
@@ -331,7 +334,7 @@ CDaoTransaction::~CDaoTransaction() {
     try {
         db_.Rollback();
     } catch (const CDaoException& e) {
-        db_.Log().Printf(0, "Rollback failed: %s", e.Description().c_str());
+        db_.Log().Printf(loglevel::kAlways, "Rollback failed: %s", e.Description().c_str());
     }
 }
 

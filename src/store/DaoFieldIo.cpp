@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "platform/Format.h"
 #include "store/DaoException.h"
 #include "store/DaoStatement.h"
@@ -132,8 +133,8 @@ void BindFieldToWrite(DaoStatement& stmt, int index, const CDaoFieldExchange::Fi
                 if (type.width > 0 && text.size() > static_cast<size_t>(type.width)) {
                     std::string shorter = text;
                     if (CutToWidth(shorter, type.width)) {
-                        log.Printf(1, "Text cut to %d characters for %s.%s: \"%s\"", type.width,
-                                   table.c_str(), column.c_str(), text.c_str());
+                        log.Printf(loglevel::kNotice, "Text cut to %d characters for %s.%s: \"%s\"",
+                                   type.width, table.c_str(), column.c_str(), text.c_str());
                         stmt.BindText(index, shorter);
                         cut = std::move(shorter);
                         return;

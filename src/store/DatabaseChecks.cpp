@@ -2,6 +2,7 @@
 // summary and the alpha lookup.
 #include <chrono>
 
+#include "log/LogLevels.h"
 #include "model/StoredStates.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
@@ -85,7 +86,7 @@ void CVorlinDatabase::CheckDatabaseFile() {
         return;
     }
     fileMoveTold_ = true;
-    log_.Printf(0,
+    log_.Printf(loglevel::kAlways,
                 "The database file %s was removed or replaced while open: the writes go on into "
                 "the file that is open, until the program stops",
                 path_.c_str());
@@ -135,8 +136,9 @@ void CVorlinDatabase::ReadIntercomOptions(IStartupOptionsSink& model) {
         for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
             const int intercom = rs.m_IntercomIndex;
             if (intercom < 0 || intercom >= kModelIntercoms) {
-                log_.Printf(1, "Intercoms row %d lies outside the intercoms 0-%d: skipped",
-                            intercom, kModelIntercoms - 1);
+                log_.Printf(loglevel::kNotice,
+                            "Intercoms row %d lies outside the intercoms 0-%d: skipped", intercom,
+                            kModelIntercoms - 1);
                 continue;
             }
             model.SetIntercomOptions(intercom, rs.m_Alarms, rs.m_Notify, rs.m_ComState);
@@ -152,7 +154,8 @@ void CVorlinDatabase::ReadTrunkOptions(IStartupOptionsSink& model) {
         for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
             const int trunk = rs.m_TrunkIndex;
             if (trunk < 0 || trunk >= kModelTrunks) {
-                log_.Printf(1, "Trunks row %d lies outside the trunks 0-%d: skipped", trunk,
+                log_.Printf(loglevel::kNotice,
+                            "Trunks row %d lies outside the trunks 0-%d: skipped", trunk,
                             kModelTrunks - 1);
                 continue;
             }
@@ -167,8 +170,8 @@ void CVorlinDatabase::CopyTrunkTestResultsToDatabase(int trunk, TestResult resul
                                                      const std::string& text, uint32_t& hint,
                                                      const CDiagLogSource& trunkTestLog) {
     const std::string& name = StoredText(result);
-    trunkTestLog.Printf(result == TestResult::Error ? 1 : 3, "Trunk %d: Result=%s, %s", trunk,
-                        name.c_str(), text.c_str());
+    trunkTestLog.Printf(result == TestResult::Error ? loglevel::kNotice : loglevel::kTrace,
+                        "Trunk %d: Result=%s, %s", trunk, name.c_str(), text.c_str());
     // Stored to the second, so compared to the second.
     const WallTime now = std::chrono::floor<std::chrono::seconds>(clock_.Now());
     std::erase_if(pendingTestResults_,
@@ -220,7 +223,8 @@ void CVorlinDatabase::WriteTestResult(const TestResultRecord& record, bool autoU
                                       uint32_t& hint, const CDiagLogSource& trunkTestLog) {
     CTrunksRS& rs = *trunks_;
     if (!rs.Seek(record.trunk)) {
-        trunkTestLog.Printf(1, "Trunk %d, Error, trunk not found for trunk test database update",
+        trunkTestLog.Printf(loglevel::kNotice,
+                            "Trunk %d, Error, trunk not found for trunk test database update",
                             record.trunk);
         return;
     }
@@ -253,8 +257,8 @@ std::string CVorlinDatabase::GetAlphaText(int intercom, int functionType, int nu
                  DaoValue(number)});
         return rs.IsEOF() ? std::string() : Trimmed(rs.GetFieldValue(0).ToText());
     } catch (const CDaoException& e) {
-        log_.Printf(1, "Alpha lookup of intercom %d, type %d, number %d failed: %s", intercom,
-                    functionType, number, e.Description().c_str());
+        log_.Printf(loglevel::kNotice, "Alpha lookup of intercom %d, type %d, number %d failed: %s",
+                    intercom, functionType, number, e.Description().c_str());
         return {};
     }
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "log/LogLevels.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
 #include "platform/ProfileStore.h"
@@ -54,7 +55,7 @@ void CVorlinDatabase::CompactDatabase() {
     } catch (const CDaoException& e) {
         db_->Close();
         RemoveDatabaseFiles(temp);
-        log_.Printf(0, "Compaction failed, the database stays as it was: %s",
+        log_.Printf(loglevel::kAlways, "Compaction failed, the database stays as it was: %s",
                     e.Description().c_str());
         ReportDaoException(e, "Error, compacting database\nDescription: %s");
         return;
@@ -76,7 +77,8 @@ void CVorlinDatabase::CompactDatabase() {
         return;
     }
     SyncDirectory(DirectoryOf(path_).empty() ? "." : DirectoryOf(path_));
-    log_.Printf(1, "Database compacted to %lld bytes", static_cast<long long>(FileSize(path_)));
+    log_.Printf(loglevel::kNotice, "Database compacted to %lld bytes",
+                static_cast<long long>(FileSize(path_)));
 }
 
 }  // namespace corvane

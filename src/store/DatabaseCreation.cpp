@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 
+#include "log/LogLevels.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
 #include "platform/ProfileStore.h"
@@ -146,7 +147,8 @@ bool CVorlinDatabase::BuildSchema() {
         try {
             db.Rollback();
         } catch (const CDaoException& e) {
-            log_.Printf(0, "Rollback of the new database failed: %s", e.Description().c_str());
+            log_.Printf(loglevel::kAlways, "Rollback of the new database failed: %s",
+                        e.Description().c_str());
         }
     }
     return ok;

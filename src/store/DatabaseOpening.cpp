@@ -2,6 +2,7 @@
 // rows, the long-lived recordsets and the clean-up after the last run.
 #include <sqlite3.h>
 
+#include "log/LogLevels.h"
 #include "model/StoredStates.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
@@ -134,7 +135,7 @@ bool CVorlinDatabase::OpenDatabase() {
         }
         if (SchemaVersionOf(*db_) < kSchemaVersion) {
             db_->Execute(StrFormat("PRAGMA user_version = %d", kSchemaVersion));
-            log_.Printf(1, "Database upgrade: schema version %d", kSchemaVersion);
+            log_.Printf(loglevel::kNotice, "Database upgrade: schema version %d", kSchemaVersion);
         }
         KeepAlarmAndRequestIdsAboveArchives();
         // On the upgraded tables: an older Trunks table gains the column its index needs.
@@ -202,7 +203,7 @@ void CVorlinDatabase::AddField(const std::string& table, const TableLayout& layo
             }
             db_->Execute("ALTER TABLE " + QuoteIdentifier(table) + " ADD COLUMN " +
                          FieldDefinition(info, false));
-            log_.Printf(1, "Database upgrade: added %s.%s", table.c_str(), field);
+            log_.Printf(loglevel::kNotice, "Database upgrade: added %s.%s", table.c_str(), field);
             return;
         }
     }
@@ -224,7 +225,7 @@ bool CVorlinDatabase::OpenFileOfKnownSchema() {
                       "later version, or move the file away to start with a new one.",
                       path_.c_str(), version, kSchemaVersion),
             SQLITE_CANTOPEN);
-        log_.Printf(0, "%s", refused.Description().c_str());
+        log_.Printf(loglevel::kAlways, "%s", refused.Description().c_str());
         ReportDaoException(refused, "Error, opening database\nDescription: %s");
     } catch (const CDaoException& e) {
         ReportDaoException(e, "Error, opening database\nDescription: %s");
@@ -285,7 +286,7 @@ void CVorlinDatabase::RebuildTable(const TableLayout& layout, const std::string&
         columns += ", " + QuoteIdentifier(c.name);
         otherNames += (otherNames.empty() ? "" : ", ") + c.name;
     }
-    log_.Printf(1, "Database upgrade: rebuilding table %s%s%s", table.c_str(),
+    log_.Printf(loglevel::kNotice, "Database upgrade: rebuilding table %s%s%s", table.c_str(),
                 otherNames.empty() ? "" : ", keeping its columns ", otherNames.c_str());
     const std::string quoted = QuoteIdentifier(table);
     int64_t sequence = 0;
@@ -340,8 +341,8 @@ void CVorlinDatabase::KeepAlarmAndRequestIdsAboveArchives() {
         db_->Execute(StrFormat("UPDATE sqlite_sequence SET seq = %s WHERE name = '%s' AND seq < %s",
                                highest.c_str(), p.table, highest.c_str()));
         if (db_->GetRecordsAffected() > 0) {
-            log_.Printf(1, "Id counter of %s raised above the ids in %s and %s", p.table, p.table,
-                        p.archive);
+            log_.Printf(loglevel::kNotice, "Id counter of %s raised above the ids in %s and %s",
+                        p.table, p.table, p.archive);
         }
     }
 }
@@ -364,7 +365,8 @@ void CVorlinDatabase::RunAlarmStartupPass() {
         "WHERE State = ?6 AND AlarmType = ?7",
         {stale, abortPending, pending, now, aborted, active, busy});
     if (db_->GetRecordsAffected() > 0) {
-        log_.Printf(1, "%ld busy alarms of the last run are stale", db_->GetRecordsAffected());
+        log_.Printf(loglevel::kNotice, "%ld busy alarms of the last run are stale",
+                    db_->GetRecordsAffected());
     }
     alarms_->MoveFirst();
 }
@@ -376,7 +378,8 @@ void CVorlinDatabase::RunRequestStartupPass() {
         {DaoValue(StoredText(RequestState::Incomplete)), DaoValue::Date(clock_.Now()),
          DaoValue(StoredText(RequestState::Finished))});
     if (db_->GetRecordsAffected() > 0) {
-        log_.Printf(1, "%ld requests of the last run are incomplete", db_->GetRecordsAffected());
+        log_.Printf(loglevel::kNotice, "%ld requests of the last run are incomplete",
+                    db_->GetRecordsAffected());
     }
     requests_->MoveFirst();
 }

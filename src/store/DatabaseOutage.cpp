@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "log/LogLevels.h"
 #include "store/VorlinDatabase.h"
 
 namespace corvane {
@@ -34,7 +35,7 @@ void CDatabaseOutage::WriteFailed(const CDaoException& e, const std::string& for
     const CDiagLogSource& log = db_.Log();
     const SteadyTime now = clock_.Steady();
     if (++failedWrites_ == 1) {
-        log.Printf(0,
+        log.Printf(loglevel::kAlways,
                    "The database refuses writes: %s. What it did not take is kept and tried "
                    "again on the next ticks",
                    e.Description().c_str());
@@ -50,7 +51,8 @@ void CDatabaseOutage::WriteFailed(const CDaoException& e, const std::string& for
     // A full disk fails every pass of every tick: a line a minute tells as much.
     ++failedSinceLine_;
     if (now - lastLine_ >= kRepeatLinePeriod) {
-        log.Printf(1, "The database still refuses writes: %s; %d writes failed in the last %lld s",
+        log.Printf(loglevel::kNotice,
+                   "The database still refuses writes: %s; %d writes failed in the last %lld s",
                    e.Description().c_str(), failedSinceLine_,
                    static_cast<long long>(
                        std::chrono::duration_cast<std::chrono::seconds>(now - lastLine_).count()));
@@ -72,7 +74,8 @@ void CDatabaseOutage::WriteSucceeded() {
     if (failedWrites_ == 0) {
         return;
     }
-    db_.Log().Printf(0, "The database takes writes again after %d failed writes", failedWrites_);
+    db_.Log().Printf(loglevel::kAlways, "The database takes writes again after %d failed writes",
+                     failedWrites_);
     failedWrites_ = 0;
     db_.Database().SetBusyTimeout(CDaoDatabase::kBusyTimeout);
 }

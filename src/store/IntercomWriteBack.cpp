@@ -1,5 +1,6 @@
 #include <string>
 
+#include "log/LogLevels.h"
 #include "model/StoredStates.h"
 #include "model/VorlinModel.h"
 #include "store/AlarmContext.h"
@@ -212,8 +213,8 @@ bool CModelWriteBack::NoticeCommState(int number, const CIntercomData& icom) {
                 before = rs.m_ComState.Value();
             }
         } catch (const CDaoException& e) {
-            db_.Log().Printf(2, "Intercom %d: its row cannot be read either: %s", number,
-                             e.Description().c_str());
+            db_.Log().Printf(loglevel::kFailure, "Intercom %d: its row cannot be read either: %s",
+                             number, e.Description().c_str());
             return false;
         }
     }
@@ -221,7 +222,8 @@ bool CModelWriteBack::NoticeCommState(int number, const CIntercomData& icom) {
         return true;
     }
     if (!before.empty() && !status.empty()) {
-        db_.Log().Printf(1, "Intercom %d: status \"%s\" noticed while the database refuses writes",
+        db_.Log().Printf(loglevel::kNotice,
+                         "Intercom %d: status \"%s\" noticed while the database refuses writes",
                          number, status.c_str());
     }
     RaiseCommStateAlarm(number, before, status, true);

@@ -2,6 +2,7 @@
 // each trunk end by intercom, function and number, row by row as they are shown, the trunk
 // list counts its trunks on every tick that changed one, and the trunk conflicts pair trunks
 // by their ends.
+#include "log/LogLevels.h"
 #include "store/DaoException.h"
 #include "store/VorlinDatabase.h"
 
@@ -31,8 +32,8 @@ void CVorlinDatabase::CreateListIndexes() {
                          index.table + " (" + index.columns + ")");
         } catch (const CDaoException& e) {
             // Only slower lists without it: the database opens all the same.
-            log_.Printf(0, "Error, creating index %s of %s: %s", index.name, index.table,
-                        e.Description().c_str());
+            log_.Printf(loglevel::kAlways, "Error, creating index %s of %s: %s", index.name,
+                        index.table, e.Description().c_str());
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "store/ModelWriteBack.h"
 
+#include "log/LogLevels.h"
 #include "model/VorlinModel.h"
 #include "platform/Format.h"
 #include "store/DaoException.h"
@@ -80,7 +81,8 @@ bool CModelWriteBack::RowRefused(CDaoRecordset& rs, const char* kind, int number
     std::string& told = refusedRows_[RowName(rs, kind, number)];
     if (told != e.Description()) {
         told = e.Description();
-        db_.Log().Printf(1, "%s: the database refuses the row, which stays as it is: %s",
+        db_.Log().Printf(loglevel::kNotice,
+                         "%s: the database refuses the row, which stays as it is: %s",
                          RowName(rs, kind, number).c_str(), e.Description().c_str());
     }
     return true;

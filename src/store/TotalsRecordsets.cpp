@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "model/StoredStates.h"
 #include "store/DaoException.h"
 
@@ -22,7 +23,7 @@ std::string WithFilter(const char* sql, const char* sqlWithFilter, const std::st
 // The counts are a display aid: a failed read leaves them as the caller says and the next
 // repaint reads again. Level 2, since a file that stays unreadable fails every repaint.
 void LogUnread(const CDaoRecordset& rs, const std::string& counts, const CDaoException& e) {
-    rs.GetDatabase().Log().Printf(2, "Counts %s not read: %s", counts.c_str(),
+    rs.GetDatabase().Log().Printf(loglevel::kFailure, "Counts %s not read: %s", counts.c_str(),
                                   e.Description().c_str());
 }
 

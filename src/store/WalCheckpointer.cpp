@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "store/DaoException.h"
 
 namespace corvane {
@@ -76,7 +77,7 @@ void CWalCheckpointer::Checkpoint() {
     }
     if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
         if (!failing_) {
-            log_.Printf(0,
+            log_.Printf(loglevel::kAlways,
                         "Database %s: copying the WAL into the file failed (%s); tried again "
                         "after the next writes",
                         path_.c_str(), sqlite3_errmsg(db_));
@@ -85,11 +86,12 @@ void CWalCheckpointer::Checkpoint() {
         return;
     }
     if (failing_) {
-        log_.Printf(0, "Database %s: the WAL is copied into the file again", path_.c_str());
+        log_.Printf(loglevel::kAlways, "Database %s: the WAL is copied into the file again",
+                    path_.c_str());
         failing_ = false;
     }
-    log_.Printf(3, "Database %s: %d of %d WAL frames copied into the file", path_.c_str(), copied,
-                logFrames);
+    log_.Printf(loglevel::kTrace, "Database %s: %d of %d WAL frames copied into the file",
+                path_.c_str(), copied, logFrames);
 }
 
 }  // namespace corvane

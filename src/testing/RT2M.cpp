@@ -4,6 +4,7 @@
 
 #include "link/AppDied.h"
 #include "link/SerialPort.h"
+#include "log/LogLevels.h"
 #include "settings/AppSettings.h"
 #include "testing/RT2MExceptions.h"
 
@@ -14,7 +15,7 @@ CRT2M::CRT2M(CVorlinModel& model, const SharedSettings& settings, RT2MOptions op
       settings_(settings),
       options_(std::move(options)),
       clock_(options_.clock != nullptr ? *options_.clock : RealClock()),
-      log_("RT-2M", "RT-2M Logging", 0),
+      log_("RT-2M", "RT-2M Logging", loglevel::kAlways),
       bandIndex_(RT2MBandIndex(500)) {
     if (!options_.sleep) {
         options_.sleep = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
@@ -33,7 +34,7 @@ void CRT2M::Start() {
     if (thread_.joinable()) {
         return;
     }
-    log_.Printf(3, "Run the RT-2M interface thread");
+    log_.Printf(loglevel::kTrace, "Run the RT-2M interface thread");
     stopRequested_ = false;
     stopped_ = false;
     try {
@@ -46,12 +47,12 @@ void CRT2M::Start() {
 
 void CRT2M::Stop() {
     if (stopRequested_.exchange(true)) {
-        log_.Printf(1,
+        log_.Printf(loglevel::kNotice,
                     "Original attempt to terminate the RT-2M interface thread seems to have "
                     "failed; trying again!");
         return;
     }
-    log_.Printf(3, "Terminate the RT-2M interface thread");
+    log_.Printf(loglevel::kTrace, "Terminate the RT-2M interface thread");
 }
 
 void CRT2M::Join() {
@@ -74,11 +75,11 @@ void CRT2M::StartTest(int /*trunk*/, int allowedLoss, int loopLoss, int& timeOut
     // still measures is not the answer to this one.
     ++latestRequest_;
     if (testInProgress_) {
-        log_.Printf(0, "Test requested while earlier test in progress!");
+        log_.Printf(loglevel::kAlways, "Test requested while earlier test in progress!");
         abortRequested_ = true;
         return;
     }
-    log_.Printf(3, "Test requested: allowed loss %d (x0.1 dB); timeout: %u sec",
+    log_.Printf(loglevel::kTrace, "Test requested: allowed loss %d (x0.1 dB); timeout: %u sec",
                 allowedLoss + loopLoss, static_cast<unsigned>(timeout));
     abortRequested_ = false;
     result_ = TrunkTestMeasurement{};
@@ -92,7 +93,7 @@ TestResultState CRT2M::GetTestResult(TrunkTestMeasurement& measurement) {
         measurement = TrunkTestMeasurement{};
         return TestResultState::Running;
     }
-    log_.Printf(4, "Test results reported");
+    log_.Printf(loglevel::kWire, "Test results reported");
     measurement = result_;
     return status_;
 }
@@ -104,7 +105,7 @@ void CRT2M::MarkLoopbackDue() const {
 }
 
 void CRT2M::Run() {
-    log_.Printf(3, "RT-2M interface thread running");
+    log_.Printf(loglevel::kTrace, "RT-2M interface thread running");
     while (!stopRequested_) {
         options_.sleep(options_.loopPause);
         if (stopRequested_) {
@@ -130,7 +131,7 @@ void CRT2M::Run() {
         } catch (const CAppDied&) {
             AbortTest();
         } catch (const std::exception& e) {
-            log_.Printf(0, "RT-2M interface thread failed: %s", e.what());
+            log_.Printf(loglevel::kAlways, "RT-2M interface thread failed: %s", e.what());
             AbortTest();
             resetRequired_ = true;
         }
@@ -139,7 +140,7 @@ void CRT2M::Run() {
     AbortTest();
     contact_ = kNoContact;
     ClosePort();
-    log_.Printf(3, "RT-2M interface thread terminated");
+    log_.Printf(loglevel::kTrace, "RT-2M interface thread terminated");
     stopped_ = true;
 }
 

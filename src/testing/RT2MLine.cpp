@@ -4,6 +4,7 @@
 
 #include "link/AppDied.h"
 #include "link/SerialPort.h"
+#include "log/LogLevels.h"
 #include "model/NameTables.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
@@ -53,7 +54,7 @@ void CRT2M::OpenPort() {
     }
     if (!port_->Open(name, options_.baudRate, /*ctsFlowControl=*/true)) {
         const SerialOpenFailure failure = port_->LastOpenFailure();
-        log_.Printf(1, OpenFailureText(failure.step), name.c_str(),
+        log_.Printf(loglevel::kNotice, OpenFailureText(failure.step), name.c_str(),
                     static_cast<unsigned>(failure.error));
         Ui().PostMessageBox(InsertArgs(LoadString(ids::kFailedToOpenComPort),
                                        {LoadString(ids::kAnalyzerNameFirst + 2), name}),
@@ -61,7 +62,7 @@ void CRT2M::OpenPort() {
         LostContact();
         return;
     }
-    log_.Printf(3, "Opened serial port %s", name.c_str());
+    log_.Printf(loglevel::kTrace, "Opened serial port %s", name.c_str());
 }
 
 void CRT2M::ClosePort() {
@@ -71,7 +72,7 @@ void CRT2M::ClosePort() {
     const bool open = port_->IsOpen();
     port_->Close();  // a lost device is then no longer reopened
     if (open) {
-        log_.Printf(3, "Closed the serial port");
+        log_.Printf(loglevel::kTrace, "Closed the serial port");
     }
 }
 
@@ -94,10 +95,10 @@ bool CRT2M::Transmit(const std::string& command) {
     CheckRequests();
     const std::string line = command + "\r\n";
     if (port_ && port_->Write(reinterpret_cast<const uint8_t*>(line.data()), line.size())) {
-        log_.Printf(5, "Transmitted %s", command.c_str());
+        log_.Printf(loglevel::kWireDetail, "Transmitted %s", command.c_str());
         return true;
     }
-    log_.Printf(5, "Failed to transmit %s", command.c_str());
+    log_.Printf(loglevel::kWireDetail, "Failed to transmit %s", command.c_str());
     CheckDevice();
     return false;
 }
@@ -120,7 +121,7 @@ bool CRT2M::ReadBlock(uint8_t* block, size_t size, size_t& count, std::chrono::m
 std::optional<std::string> CRT2M::Receive() {
     CheckRequests();
     if (!port_ || !port_->IsOpen()) {
-        log_.Printf(5, "Failed to receive a response");
+        log_.Printf(loglevel::kWireDetail, "Failed to receive a response");
         return std::nullopt;
     }
     const std::chrono::milliseconds turnaround =
@@ -136,7 +137,7 @@ std::optional<std::string> CRT2M::Receive() {
         // A line that never ends, or a flood, is not a response.
         if (bytes.size() + n > kRT2MMaxReplyBytes) {
             port_->DiscardInput();
-            log_.Printf(5, "Received oversized response");
+            log_.Printf(loglevel::kWireDetail, "Received oversized response");
             return std::nullopt;
         }
         bytes.append(reinterpret_cast<const char*>(block), n);
@@ -145,21 +146,23 @@ std::optional<std::string> CRT2M::Receive() {
         wait = bytes.back() == '\n' ? std::chrono::milliseconds(0) : options_.readInterval;
     }
     if (bytes.empty()) {
-        log_.Printf(5, "Failed to receive a response");
+        log_.Printf(loglevel::kWireDetail, "Failed to receive a response");
         return std::nullopt;
     }
     RT2MReceived received = SplitRT2MReceived(bytes);
     for (const std::string& stale : received.stale) {
-        log_.Printf(5, "Received stale response %s", stale.c_str());
+        log_.Printf(loglevel::kWireDetail, "Received stale response %s", stale.c_str());
     }
     if (!received.response) {
-        log_.Printf(5, "Received incomplete response %s", received.incomplete.c_str());
+        log_.Printf(loglevel::kWireDetail, "Received incomplete response %s",
+                    received.incomplete.c_str());
         return std::nullopt;
     }
     if (!received.incomplete.empty()) {
-        log_.Printf(5, "Received incomplete response %s", received.incomplete.c_str());
+        log_.Printf(loglevel::kWireDetail, "Received incomplete response %s",
+                    received.incomplete.c_str());
     }
-    log_.Printf(5, "Received %s", received.response->c_str());
+    log_.Printf(loglevel::kWireDetail, "Received %s", received.response->c_str());
     return std::move(received.response);
 }
 
@@ -173,7 +176,7 @@ std::optional<std::vector<unsigned>> CRT2M::FetchErrors() {
     }
     std::optional<std::vector<unsigned>> codes = ParseRT2MErrorList(*answer);
     if (!codes) {
-        log_.Printf(2, "Invalid error list %s", answer->c_str());
+        log_.Printf(loglevel::kFailure, "Invalid error list %s", answer->c_str());
     }
     return codes;
 }
@@ -185,15 +188,17 @@ CRT2M::Judgement CRT2M::JudgeErrors(const std::vector<unsigned>& codes) {
             continue;
         }
         const RT2MError& e = LookupRT2MError(code);
-        log_.Printf(2, "RT-2M reported error %u: %s", code, e.text);
+        log_.Printf(loglevel::kFailure, "RT-2M reported error %u: %s", code, e.text);
         if (IsRetransmitClass(e.actionClass)) {
-            log_.Printf(2, "Retransmit required due to error %u: %s", code, e.text);
+            log_.Printf(loglevel::kFailure, "Retransmit required due to error %u: %s", code,
+                        e.text);
             j.retransmit = true;
         } else if (IsResetClass(e.actionClass)) {
-            log_.Printf(1, "RT-2M reset required due to error %u: %s", code, e.text);
+            log_.Printf(loglevel::kNotice, "RT-2M reset required due to error %u: %s", code,
+                        e.text);
             j.reset = true;
         } else if (IsMalfunctionClass(e.actionClass)) {
-            log_.Printf(0, "RT-2M malfunction %u: %s", code, e.text);
+            log_.Printf(loglevel::kAlways, "RT-2M malfunction %u: %s", code, e.text);
             RaiseDeviceAlarm(code);
             ++j.malfunctions;
         } else if (e.actionClass == rt2mclass::kRetest && !j.retest) {
@@ -243,7 +248,7 @@ void CRT2M::IssueCommand(const std::string& command) {
         if (j.retransmit) {
             continue;
         }
-        log_.Printf(4, "Issued command %s", command.c_str());
+        log_.Printf(loglevel::kWire, "Issued command %s", command.c_str());
         return;
     }
     throw CRT2MDied{};
@@ -258,7 +263,8 @@ std::string CRT2M::IssueQuery(const std::string& query) {
         if (!answer) {
             continue;
         }
-        log_.Printf(4, "Issued query %s; obtained response %s", query.c_str(), answer->c_str());
+        log_.Printf(loglevel::kWire, "Issued query %s; obtained response %s", query.c_str(),
+                    answer->c_str());
         if (attempt > 0) {
             // The failed attempts may have left errors behind.
             int tries = 0;

@@ -2,6 +2,7 @@
 // that measures the headroom and repeats the test with the input range it gives.
 #include <cmath>
 
+#include "log/LogLevels.h"
 #include "platform/Format.h"
 #include "settings/AppSettings.h"
 #include "testing/RT2M.h"
@@ -40,7 +41,7 @@ CRT2M::Reading CRT2M::Measure(bool level, unsigned durationMs, double& decibels)
         if (!Transmit("OUTPUT:MTONE:START")) {
             continue;
         }
-        log_.Printf(4, "Issued command %s", "OUTPUT:MTONE:START");
+        log_.Printf(loglevel::kWire, "Issued command %s", "OUTPUT:MTONE:START");
         // The analyzer answers its error queue once the measurement is done.
         const SteadyTime started = clock_.Steady();
         std::optional<std::vector<unsigned>> codes;
@@ -60,7 +61,8 @@ CRT2M::Reading CRT2M::Measure(bool level, unsigned durationMs, double& decibels)
         }
         if (j.retest) {
             const unsigned code = *j.retest;
-            log_.Printf(2, "Retest required due to error %u: %s", code, LookupRT2MError(code).text);
+            log_.Printf(loglevel::kFailure, "Retest required due to error %u: %s", code,
+                        LookupRT2MError(code).text);
             if (code == kNoTriggerCode) {
                 return Reading::kNoTrigger;
             }
@@ -111,13 +113,13 @@ void CRT2M::RunTestProcedure() {
     double level = 0;
     const Reading initial = Measure(true, RT2MTestDuration(p, band, latency, true), level);
     if (initial == Reading::kOk) {
-        log_.Printf(3,
+        log_.Printf(loglevel::kTrace,
                     "Initial test succeeded: output level: %d (x0.1 dB); input level %d (x0.1 dB)",
                     outputLevelTenths_, RT2MTenths(level));
         FinishTest(TestResultState::Measured, level);
         return;
     }
-    log_.Printf(3, "Initial test failed: measuring headroom and trunk latency");
+    log_.Printf(loglevel::kTrace, "Initial test failed: measuring headroom and trunk latency");
     bool overload = initial == Reading::kOverload;
     if (overload) {
         SendInputRange(MaximumRange());
@@ -137,27 +139,28 @@ void CRT2M::RunTestProcedure() {
         }
         if (r != Reading::kOk) {
             log_.Printf(
-                3, "Headroom measurement failed: the trunk (or the RT-2M itself) may be faulty");
+                loglevel::kTrace,
+                "Headroom measurement failed: the trunk (or the RT-2M itself) may be faulty");
             FinishTest(TestResultState::Failed, std::nullopt);
             return;
         }
         const double range = inputRange_ - (headroom - 6.0);
         if (headroom > p.noiseFloor || range < kLowestRange) {
             if (overload) {
-                log_.Printf(3,
+                log_.Printf(loglevel::kTrace,
                             "Measured headroom of %.1f dBVp exceeds noise floor of %.1f dBVp: the "
                             "trunk may be disconnected (or faulty)",
                             headroom, p.noiseFloor);
                 FinishTest(TestResultState::Failed, std::nullopt);
                 return;
             }
-            log_.Printf(3,
+            log_.Printf(loglevel::kTrace,
                         "Measured headroom of %.1f dBVp exceeds noise floor of %.1f dBVp: the "
                         "trunk latency may exceed %u msec",
                         headroom, p.noiseFloor, latency);
             continue;
         }
-        log_.Printf(3,
+        log_.Printf(loglevel::kTrace,
                     "Measured headroom of %.1f dBVp within noise floor of %.1f dBVp; trunk "
                     "latency within %u msec",
                     headroom, p.noiseFloor, latency);
@@ -168,7 +171,7 @@ void CRT2M::RunTestProcedure() {
         const size_t repeats = candidates.size() - 1 - i;
         for (size_t k = 0;; ++k) {
             if (Measure(true, RT2MTestDuration(p, band, latency, false), level) == Reading::kOk) {
-                log_.Printf(3,
+                log_.Printf(loglevel::kTrace,
                             "Final test succeeded: output level: %d (x0.1 dB); input level %d "
                             "(x0.1 dB)",
                             outputLevelTenths_, RT2MTenths(level));
@@ -178,11 +181,11 @@ void CRT2M::RunTestProcedure() {
             if (k >= repeats) {
                 break;
             }
-            log_.Printf(3, "Final test failed: repeating test");
+            log_.Printf(loglevel::kTrace, "Final test failed: repeating test");
         }
         break;
     }
-    log_.Printf(3, "Test failed: the trunk may be faulty");
+    log_.Printf(loglevel::kTrace, "Test failed: the trunk may be faulty");
     FinishTest(TestResultState::Failed, std::nullopt);
 }
 
@@ -193,7 +196,7 @@ void CRT2M::FinishTest(TestResultState status, std::optional<double> receivedDb)
     const bool current = runningRequest_ == latestRequest_ && !abortRequested_;
     abortRequested_ = false;
     if (!current) {
-        log_.Printf(3, "Test aborted");
+        log_.Printf(loglevel::kTrace, "Test aborted");
         status_ = TestResultState::NoResult;
         result_ = TrunkTestMeasurement{};
         return;
@@ -210,7 +213,7 @@ void CRT2M::FinishTest(TestResultState status, std::optional<double> receivedDb)
 void CRT2M::AbortTest() {
     std::lock_guard lock(testMutex_);
     if (testInProgress_) {
-        log_.Printf(3, "Test aborted");
+        log_.Printf(loglevel::kTrace, "Test aborted");
         status_ = TestResultState::NoResult;
         testInProgress_ = false;
     }

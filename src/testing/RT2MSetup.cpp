@@ -1,4 +1,5 @@
 // Reset, contact and configuration of the analyzer.
+#include "log/LogLevels.h"
 #include "model/Alarm.h"
 #include "model/NameTables.h"
 #include "model/VorlinModel.h"
@@ -45,17 +46,20 @@ void CRT2M::Reset() {
                     continue;
                 }
                 const RT2MError& e = LookupRT2MError(code);
-                log_.Printf(2, "RT-2M reported post-reset error %u: %s", code, e.text);
+                log_.Printf(loglevel::kFailure, "RT-2M reported post-reset error %u: %s", code,
+                            e.text);
                 if (IsMalfunctionClass(e.actionClass)) {
                     RaiseDeviceAlarm(code);
                     ++malfunctions;
                 } else if (settled && IsRetransmitClass(e.actionClass)) {
-                    log_.Printf(2, "RT-2M reset still required due to communications error %u: %s",
+                    log_.Printf(loglevel::kFailure,
+                                "RT-2M reset still required due to communications error %u: %s",
                                 code, e.text);
                     stillRequired = true;
                 } else if (settled &&
                            (IsResetClass(e.actionClass) || e.actionClass == rt2mclass::kRetest)) {
-                    log_.Printf(2, "RT-2M reset still required due to error %u: %s", code, e.text);
+                    log_.Printf(loglevel::kFailure,
+                                "RT-2M reset still required due to error %u: %s", code, e.text);
                     stillRequired = true;
                 }
             }
@@ -67,23 +71,23 @@ void CRT2M::Reset() {
         if (decided && !stillRequired) {
             break;
         }
-        log_.Printf(5, "RT-2M reset still required");
+        log_.Printf(loglevel::kWireDetail, "RT-2M reset still required");
     }
     RestartErrorPoll();
-    log_.Printf(3, "RT-2M reset");
+    log_.Printf(loglevel::kTrace, "RT-2M reset");
     if (malfunctions == 0) {
-        log_.Printf(3, "RT-2M reported no malfunctions");
+        log_.Printf(loglevel::kTrace, "RT-2M reported no malfunctions");
         model_.AddAlarm(devicetype::kRT2M, kAnalyzerIndex, alarmcat::kDevice,
                         alarmresolve::kResolve, "RT-2M reported no malfunctions", "", 0);
     }
     const std::string information = IssueQuery("SYSTEM:INFORMATION?");
-    log_.Printf(3, "RT-2M device information: %s", information.c_str());
+    log_.Printf(loglevel::kTrace, "RT-2M device information: %s", information.c_str());
     configureAll_ = true;
 }
 
 void CRT2M::RestoredContact() {
     if (contact_.exchange(kInContact) != kInContact) {
-        log_.Printf(1, "Restored contact with the RT-2M");
+        log_.Printf(loglevel::kNotice, "Restored contact with the RT-2M");
         model_.AddAlarm(devicetype::kRT2M, kAnalyzerIndex, alarmcat::kCommunication,
                         alarmresolve::kResolve, "Restored contact with RT-2M", "", 0);
     }
@@ -91,7 +95,7 @@ void CRT2M::RestoredContact() {
 
 void CRT2M::LostContact() {
     if (contact_.exchange(kContactLost) != kContactLost) {
-        log_.Printf(1, "Lost contact with the RT-2M");
+        log_.Printf(loglevel::kNotice, "Lost contact with the RT-2M");
         model_.AddAlarm(devicetype::kRT2M, kAnalyzerIndex, alarmcat::kCommunication,
                         alarmresolve::kRaise, "Lost contact with RT-2M", "", 0);
     }
@@ -135,12 +139,12 @@ void CRT2M::SendMultitone() {
     try {
         IssueCommand("OUTPUT:MTONE:ACTIVE 1");
     } catch (const CRT2MDied&) {
-        log_.Printf(2, "RT-2M did not take OUTPUT:MTONE:ACTIVE 1");
+        log_.Printf(loglevel::kFailure, "RT-2M did not take OUTPUT:MTONE:ACTIVE 1");
     }
     try {
         present = IssueQuery("OUTPUT:MTONE:PARAMETER?");
     } catch (const CRT2MDied&) {
-        log_.Printf(2, "RT-2M did not answer OUTPUT:MTONE:PARAMETER?");
+        log_.Printf(loglevel::kFailure, "RT-2M did not answer OUTPUT:MTONE:PARAMETER?");
     }
     if (present != wanted) {
         IssueCommand("OUTPUT:MTONE:PARAMETER " + wanted);

@@ -5,6 +5,7 @@
 
 #include "link/AppDied.h"
 #include "link/SerialPort.h"
+#include "log/LogLevels.h"
 #include "model/NameTables.h"
 #include "model/VorlinModel.h"
 #include "platform/Format.h"
@@ -37,7 +38,7 @@ void CTonexa::Start() {
     if (thread_.joinable()) {
         return;
     }
-    log_.Printf(3, "Start the Tonexa thread");
+    log_.Printf(loglevel::kTrace, "Start the Tonexa thread");
     stopRequested_ = false;
     stopped_ = false;
     try {
@@ -78,7 +79,7 @@ void CTonexa::StartTest(int /*trunk*/, int allowedLoss, int loopLoss, int& timeO
     // Whatever runs now belongs to an older request.
     abortTest_ = true;
     if (!IsConnected()) {
-        log_.Printf(2, "Test requested while the Tonexa is not communicating");
+        log_.Printf(loglevel::kFailure, "Test requested while the Tonexa is not communicating");
         pending_.reset();
         status_ = TestResultState::NoResult;
         return;
@@ -88,14 +89,14 @@ void CTonexa::StartTest(int /*trunk*/, int allowedLoss, int loopLoss, int& timeO
 }
 
 TestResultState CTonexa::GetTestResult(TrunkTestMeasurement& measurement) {
-    log_.Printf(3, "Get status of the ongoing test request");
+    log_.Printf(loglevel::kTrace, "Get status of the ongoing test request");
     std::lock_guard lock(resultMutex_);
     if (status_ == TestResultState::Running) {
-        log_.Printf(3, "Test in progress");
+        log_.Printf(loglevel::kTrace, "Test in progress");
         measurement = TrunkTestMeasurement{};
         return status_;
     }
-    log_.Printf(3, "Test completed");
+    log_.Printf(loglevel::kTrace, "Test completed");
     measurement = result_;
     return status_;
 }
@@ -114,7 +115,7 @@ void CTonexa::SetDisconnectRequested(bool requested) {
 void CTonexa::Publish(uint64_t number, TestResultState status, const TonexaReading* reading) {
     std::lock_guard lock(resultMutex_);
     if (number != latestRequest_) {
-        log_.Printf(2, "Result of an abandoned test request dropped");
+        log_.Printf(loglevel::kFailure, "Result of an abandoned test request dropped");
         return;
     }
     status_ = status;
@@ -139,7 +140,7 @@ std::optional<CTonexa::TestRequest> CTonexa::TakeRequest() {
 void CTonexa::AnswerPendingRequest() {
     std::lock_guard lock(resultMutex_);
     if (pending_) {
-        log_.Printf(2, "Test request answered: the Tonexa is not communicating");
+        log_.Printf(loglevel::kFailure, "Test request answered: the Tonexa is not communicating");
         pending_.reset();
         status_ = TestResultState::NoResult;
     }
@@ -190,7 +191,7 @@ void CTonexa::RunPass() {
         const SteadyTime now = clock_.Steady();
         if (!lastKeepAlive_ || now - *lastKeepAlive_ >= options_.keepAliveInterval) {
             lastKeepAlive_ = now;
-            log_.Printf(3, "Build 'Take Control' Message");
+            log_.Printf(loglevel::kTrace, "Build 'Take Control' Message");
             Transact(TonexaKeepAliveCommand());
         }
         if (contact_.load() != kInContact) {
@@ -224,7 +225,7 @@ void CTonexa::OpenPort() {
     const std::string& device = LoadString(ids::kDeviceTypeFirst + devicetype::kTonexa);
     port_ = std::make_unique<CSerialPort>("TX_SPort", "TX_SPort log", options_.serial, clock_);
     if (!port_->Open(portName, options_.baudRate)) {
-        log_.Printf(0, "Failed to open the serial port %s", portName.c_str());
+        log_.Printf(loglevel::kAlways, "Failed to open the serial port %s", portName.c_str());
         port_.reset();
         Ui().PostMessageBox(InsertArgs(LoadString(ids::kFailedToOpenComPort), {device, portName}),
                             LoadString(ids::kAppCaption), mb::kOk);

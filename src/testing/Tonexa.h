@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "testing/TonexaOptions.h"
 #include "testing/TonexaReply.h"
 #include "testing/TrunkTester.h"
@@ -98,7 +99,7 @@ private:
     const SharedSettings& settings_;
     const TonexaOptions options_;
     const IClock& clock_;
-    CDiagLogSource log_{"Tonexa", "Tonexa log", 0};
+    CDiagLogSource log_{"Tonexa", "Tonexa log", loglevel::kAlways};
 
     std::thread thread_;
     std::atomic<bool> stopRequested_{false};

@@ -5,6 +5,7 @@
 
 #include "link/AppDied.h"
 #include "link/SerialPort.h"
+#include "log/LogLevels.h"
 #include "model/Alarm.h"
 #include "model/NameTables.h"
 #include "model/VorlinModel.h"
@@ -41,13 +42,14 @@ TonexaReading CTonexa::Transact(const TonexaCommand& command) {
         if (++errors >= kMaxErrors) {
             switch (error) {
                 case ErrorKind::WriteOrWait:
-                    log_.Printf(2, "Write Errors/Timeouts equal to the maximum!");
+                    log_.Printf(loglevel::kFailure, "Write Errors/Timeouts equal to the maximum!");
                     break;
                 case ErrorKind::Read:
-                    log_.Printf(2, "Read Errors equal to the maximum!");
+                    log_.Printf(loglevel::kFailure, "Read Errors equal to the maximum!");
                     break;
                 case ErrorKind::Invalid:
-                    log_.Printf(2, "Invalid response was received a number of times!");
+                    log_.Printf(loglevel::kFailure,
+                                "Invalid response was received a number of times!");
                     break;
             }
             LoseContact();
@@ -56,19 +58,19 @@ TonexaReading CTonexa::Transact(const TonexaCommand& command) {
 }
 
 bool CTonexa::TryTransact(const TonexaCommand& command, ErrorKind& error, TonexaReading& reading) {
-    log_.Printf(3, "Send '%s' Message", command.name);
+    log_.Printf(loglevel::kTrace, "Send '%s' Message", command.name);
     // A late reply to an earlier try must not be taken for the reply to this one.
     port_->DiscardInput();
-    log_.Printf(3, "Overlapped Write");
+    log_.Printf(loglevel::kTrace, "Overlapped Write");
     if (!port_->Write(reinterpret_cast<const uint8_t*>(command.text.data()), command.text.size())) {
-        log_.Printf(2, "Write Error/Timeout Occurred!");
+        log_.Printf(loglevel::kFailure, "Write Error/Timeout Occurred!");
         error = ErrorKind::WriteOrWait;
         return false;
     }
     CheckStop();
-    log_.Printf(3, "Wait For a Character");
+    log_.Printf(loglevel::kTrace, "Wait For a Character");
     if (!port_->WaitForEvent()) {
-        log_.Printf(2, "Error/Timeout Occurred While Waiting!");
+        log_.Printf(loglevel::kFailure, "Error/Timeout Occurred While Waiting!");
         error = ErrorKind::WriteOrWait;
         return false;
     }
@@ -78,13 +80,13 @@ bool CTonexa::TryTransact(const TonexaCommand& command, ErrorKind& error, Tonexa
         return false;
     }
     CheckStop();
-    log_.Printf(3, "Process Received Reply");
+    log_.Printf(loglevel::kTrace, "Process Received Reply");
     if (!ProcessReply(command, reply, reading)) {
-        log_.Printf(2, "Invalid response was received!");
+        log_.Printf(loglevel::kFailure, "Invalid response was received!");
         error = ErrorKind::Invalid;
         return false;
     }
-    log_.Printf(3, "Response has been received successfully");
+    log_.Printf(loglevel::kTrace, "Response has been received successfully");
     if (contact_.exchange(kInContact) != kInContact) {
         model_.AddAlarm(devicetype::kTonexa, 1, alarmcat::kCommunication, alarmresolve::kResolve,
                         "", "", 0);
@@ -96,7 +98,7 @@ bool CTonexa::TryTransact(const TonexaCommand& command, ErrorKind& error, Tonexa
 // prompt and dropped, so that the next try starts in step with the test set, and counts as
 // invalid.
 bool CTonexa::ReadReply(std::string& reply, ErrorKind& error) {
-    log_.Printf(3, "Overlapped Read");
+    log_.Printf(loglevel::kTrace, "Overlapped Read");
     const int seconds = options_.profile->GetProfileInt("Settings\\Configuration", "TonexaTimeout",
                                                         kDefaultReplyTimeout);
     // A value below one second would lose the contact before any reply could come.
@@ -107,7 +109,7 @@ bool CTonexa::ReadReply(std::string& reply, ErrorKind& error) {
     while (!prompt) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock_.Steady());
         if (left.count() <= 0) {
-            log_.Printf(2, "Waiting Timeout Occurred!");
+            log_.Printf(loglevel::kFailure, "Waiting Timeout Occurred!");
             LoseContact();
         }
         // No read waits longer than the port's own bound, so that a stop is seen between
@@ -118,7 +120,7 @@ bool CTonexa::ReadReply(std::string& reply, ErrorKind& error) {
                 CheckStop();
                 continue;  // the deadline above decides
             }
-            log_.Printf(2, "Read Error Occurred!");
+            log_.Printf(loglevel::kFailure, "Read Error Occurred!");
             error = ErrorKind::Read;
             return false;
         }
@@ -127,7 +129,7 @@ bool CTonexa::ReadReply(std::string& reply, ErrorKind& error) {
         }
         prompt = chunk[count - 1] == '>';
         if (!overflow && reply.size() + count > kTonexaReplyCapacity) {
-            log_.Printf(2, "Reply longer than %zu bytes!", kTonexaReplyCapacity);
+            log_.Printf(loglevel::kFailure, "Reply longer than %zu bytes!", kTonexaReplyCapacity);
             overflow = true;
             reply.clear();
         }
@@ -136,7 +138,7 @@ bool CTonexa::ReadReply(std::string& reply, ErrorKind& error) {
         }
         CheckStop();
     }
-    log_.Printf(3, "Prompt '>' has been received");
+    log_.Printf(loglevel::kTrace, "Prompt '>' has been received");
     if (overflow) {
         error = ErrorKind::Invalid;
         return false;
@@ -147,36 +149,36 @@ bool CTonexa::ReadReply(std::string& reply, ErrorKind& error) {
 bool CTonexa::ProcessReply(const TonexaCommand& command, const std::string& reply,
                            TonexaReading& reading) {
     if (command.kind == TonexaReplyKind::None) {
-        log_.Printf(2, "Null Message Reply!");
+        log_.Printf(loglevel::kFailure, "Null Message Reply!");
         return false;
     }
-    log_.Printf(3, "'%s' Reply", command.name);
+    log_.Printf(loglevel::kTrace, "'%s' Reply", command.name);
     const TonexaReplyCheck check = CheckTonexaReply(command, reply);
     switch (check.error) {
         case TonexaReplyError::None:
-            log_.Printf(3, "'%s' Reply Received Successfully", command.name);
+            log_.Printf(loglevel::kTrace, "'%s' Reply Received Successfully", command.name);
             reading = check.reading;
             return true;
         case TonexaReplyError::NoCommand:
-            log_.Printf(2, "Null Message Reply!");
+            log_.Printf(loglevel::kFailure, "Null Message Reply!");
             break;
         case TonexaReplyError::UnknownKind:
-            log_.Printf(2, "Unknown Message Reply!");
+            log_.Printf(loglevel::kFailure, "Unknown Message Reply!");
             break;
         case TonexaReplyError::NoLineFeed:
-            log_.Printf(2, "Error, New Line not received!");
+            log_.Printf(loglevel::kFailure, "Error, New Line not received!");
             break;
         case TonexaReplyError::BadDigit:
-            log_.Printf(2, "Error, %02x is not valid digit!", check.badByte);
+            log_.Printf(loglevel::kFailure, "Error, %02x is not valid digit!", check.badByte);
             break;
         case TonexaReplyError::BadReading:
-            log_.Printf(2, "Error, the reading is empty or out of range!");
+            log_.Printf(loglevel::kFailure, "Error, the reading is empty or out of range!");
             break;
         case TonexaReplyError::WrongEcho:
         case TonexaReplyError::WrongText:
         case TonexaReplyError::NoPrompt:
         case TonexaReplyError::TooLong:
-            log_.Printf(2, "Error, the reply does not answer the command sent!");
+            log_.Printf(loglevel::kFailure, "Error, the reply does not answer the command sent!");
             break;
     }
     return false;
@@ -195,32 +197,32 @@ void CTonexa::LoseContact() {
 void CTonexa::SendSettings() {
     CheckStop();
     if (resendFrequency_.exchange(false)) {
-        log_.Printf(3, "Build 'Set Frequency' Message");
+        log_.Printf(loglevel::kTrace, "Build 'Set Frequency' Message");
         Transact(TonexaSetFrequencyCommand(settings_.Snapshot().TonexaTxFrequency));
     }
     CheckStop();
     if (resendLevel_.exchange(false)) {
-        log_.Printf(3, "Build 'Set Level' Message");
+        log_.Printf(loglevel::kTrace, "Build 'Set Level' Message");
         Transact(TonexaSetLevelCommand(settings_.Snapshot().TonexaTxLevel));
     }
     CheckStop();
     if (resendImpedance_.exchange(false)) {
-        log_.Printf(3, "Build 'Set Impedance' Message");
+        log_.Printf(loglevel::kTrace, "Build 'Set Impedance' Message");
         Transact(TonexaSetImpedanceCommand(settings_.Snapshot().TonexaImpedance));
     }
 }
 
 void CTonexa::RunTest(const TestRequest& request) {
-    log_.Printf(3, "Level vs. Frequency test required");
+    log_.Printf(loglevel::kTrace, "Level vs. Frequency test required");
     const bool low = request.lowFrequencyRange;
     try {
-        log_.Printf(3, "Call Start Level Frequency Test");
-        log_.Printf(3, "Build 'Start Level Frequency Test' Message");
+        log_.Printf(loglevel::kTrace, "Call Start Level Frequency Test");
+        log_.Printf(loglevel::kTrace, "Build 'Start Level Frequency Test' Message");
         Transact(TonexaStartTestCommand(low));
 
         const TonexaCommand measure = TonexaMeasurementCommand(low);
-        log_.Printf(3, "Call Take Level Frequency Measurement");
-        log_.Printf(3, "Build 'Take Level Frequency Measurement' Message");
+        log_.Printf(loglevel::kTrace, "Call Take Level Frequency Measurement");
+        log_.Printf(loglevel::kTrace, "Build 'Take Level Frequency Measurement' Message");
         TonexaReading reading = Transact(measure);
         bool stable = false;
         bool acceptable = false;
@@ -229,18 +231,18 @@ void CTonexa::RunTest(const TestRequest& request) {
                 break;
             }
             const TonexaReading last = reading;
-            log_.Printf(3, "Build 'Take Level Frequency Measurement' Message");
+            log_.Printf(loglevel::kTrace, "Build 'Take Level Frequency Measurement' Message");
             reading = Transact(measure);
             stable = Agree(last, reading);
             acceptable =
                 stable && int64_t{request.transmittedLevel} - reading.level <= request.tolerance;
         }
 
-        log_.Printf(3, "Call End Level Frequency Test");
-        log_.Printf(3, "Build 'End Level Frequency Test' Message");
+        log_.Printf(loglevel::kTrace, "Call End Level Frequency Test");
+        log_.Printf(loglevel::kTrace, "Build 'End Level Frequency Test' Message");
         Transact(TonexaEndTestCommand(low));
         if (TestAbandoned()) {
-            log_.Printf(2, "Level vs. Frequency test abandoned");
+            log_.Printf(loglevel::kFailure, "Level vs. Frequency test abandoned");
             Publish(request.number, TestResultState::NoResult, nullptr);
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "link/MaintenanceController.h"
 #include "link/MaintenanceMessages.h"
+#include "log/LogLevels.h"
 #include "model/ModelNumbers.h"
 #include "model/NameTables.h"
 #include "model/VorlinModel.h"
@@ -240,7 +241,7 @@ void CTrunkTestSequencer::RecordId(int trunk, TestResult result, int stringId,
 CTrunkTestSequencer::Next CTrunkTestSequencer::Request(
     int waitState, const std::string& step,
     const std::function<void(IMaintenanceController&)>& request) {
-    model_.TrunkTestLog().Printf(3, "Trunk %d: %s", trunk_, step.c_str());
+    model_.TrunkTestLog().Printf(loglevel::kTrace, "Trunk %d: %s", trunk_, step.c_str());
     requestTime_ = clock_.Steady();
     requestOpen_ = true;
     requestGeneration_ = controllerGeneration_;
@@ -253,7 +254,8 @@ CTrunkTestSequencer::Poll CTrunkTestSequencer::PollRequest() {
     // or started on a controller since replaced, is no answer to ours.
     if (!requestOpen_ || requestGeneration_ != controllerGeneration_) {
         requestOpen_ = false;
-        model_.TrunkTestLog().Printf(1, "Trunk %d: Request lost with the controller", trunk_);
+        model_.TrunkTestLog().Printf(loglevel::kNotice,
+                                     "Trunk %d: Request lost with the controller", trunk_);
         return Poll::Failed;
     }
     const int status = controller_->GetRequestStatus();
@@ -261,7 +263,7 @@ CTrunkTestSequencer::Poll CTrunkTestSequencer::PollRequest() {
         if (clock_.Steady() - requestTime_ < kRequestTimeout) {
             return Poll::Waiting;
         }
-        model_.TrunkTestLog().Printf(1, "Trunk %d: Request timed out", trunk_);
+        model_.TrunkTestLog().Printf(loglevel::kNotice, "Trunk %d: Request timed out", trunk_);
         requestOpen_ = false;
         return Poll::Failed;
     }

@@ -2,6 +2,7 @@
 // trunk looped at its far end, and the trunk under test looped at its far end; each judged
 // in tenths of a dB against its limit.
 #include "link/MaintenanceController.h"
+#include "log/LogLevels.h"
 #include "model/Alarm.h"
 #include "model/ModelNumbers.h"
 #include "model/NameTables.h"
@@ -45,7 +46,8 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::WaitPortLoopback(ViewUpdateHint& 
         return *next;
     }
     Record(TestResult::Testing, InstrumentText("Performing %s loopback test..."), hint);
-    model_.TrunkTestLog().Printf(3, "Trunk %d: %s test loopback", trunk_, instrumentName_.c_str());
+    model_.TrunkTestLog().Printf(loglevel::kTrace, "Trunk %d: %s test loopback", trunk_,
+                                 instrumentName_.c_str());
     return StartMeasurement(trunkteststate::kMeasureLoopback, 0, loopLimit_, 0);
 }
 
@@ -75,8 +77,8 @@ void CTrunkTestSequencer::JudgeLoopback(Measure outcome, const TrunkTestMeasurem
             } else {
                 // Only a loss within its limit is kept for the tests that assume it.
                 loopLoss_ = loss;
-                model_.TrunkTestLog().Printf(2, "Trunk %d: %sLoopLoss=%3.1f", trunk_, name,
-                                             Db(loopLoss_));
+                model_.TrunkTestLog().Printf(loglevel::kFailure, "Trunk %d: %sLoopLoss=%3.1f",
+                                             trunk_, name, Db(loopLoss_));
                 loopbackAlarm(alarmresolve::kResolve, "");
                 lastGoodLoopback_ = clock_.Steady();
                 SetLoopbackDue(false);
@@ -130,7 +132,7 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::WaitFarEndLoop(ViewUpdateHint& hi
                                      trunkteststate::kClearFarEndLoop, hint, &steps_.farEndLoop)) {
         return *next;
     }
-    model_.TrunkTestLog().Printf(3, "Trunk %d: %s test target trunk", trunk_,
+    model_.TrunkTestLog().Printf(loglevel::kTrace, "Trunk %d: %s test target trunk", trunk_,
                                  instrumentName_.c_str());
     return StartMeasurement(trunkteststate::kMeasureTrunk, trunk_, trunkLimit_,
                             loopLoss_ + cascadeLoss_);
@@ -216,7 +218,7 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::WaitCascadeLoop(ViewUpdateHint& h
                                      trunkteststate::kClearFarEndLoop, hint)) {
         return *next;
     }
-    model_.TrunkTestLog().Printf(3, "Trunk %d: %s test cascade trunk", trunk_,
+    model_.TrunkTestLog().Printf(loglevel::kTrace, "Trunk %d: %s test cascade trunk", trunk_,
                                  instrumentName_.c_str());
     return StartMeasurement(trunkteststate::kMeasureCascade, cascadeTrunk_, cascadeLimit_,
                             loopLoss_);
@@ -260,8 +262,9 @@ void CTrunkTestSequencer::JudgeCascade(Measure outcome, const TrunkTestMeasureme
                                        StrFormat("Loss = %3.1fdB (Cascade)", Db(loss)), hint);
             } else {
                 cascadeLoss_ = loss;
-                model_.TrunkTestLog().Printf(2, "Trunk=%d: CascadeTrunk=%d, CascadeLoss=%3.1f",
-                                             trunk_, cascadeTrunk_, Db(cascadeLoss_));
+                model_.TrunkTestLog().Printf(loglevel::kFailure,
+                                             "Trunk=%d: CascadeTrunk=%d, CascadeLoss=%3.1f", trunk_,
+                                             cascadeTrunk_, Db(cascadeLoss_));
                 MeasuredTrunkAlarms(cascadeTrunk_, alarmresolve::kResolve, "");
             }
             break;
@@ -297,8 +300,8 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::WaitClearCascadeLoop(ViewUpdateHi
     if (poll == Poll::Failed) {
         // A test already cut short keeps the result that says why.
         if (steps_.abort) {
-            model_.TrunkTestLog().Printf(1, "Trunk %d: Clear xpnt loopback cascade trunk failed",
-                                         trunk_);
+            model_.TrunkTestLog().Printf(
+                loglevel::kNotice, "Trunk %d: Clear xpnt loopback cascade trunk failed", trunk_);
         } else {
             Record(TestResult::Error, "Clear xpnt loopback cascade trunk failed", hint);
         }

@@ -2,6 +2,7 @@
 // operators' requests, and the tear-down that undoes exactly what the step flags record,
 // whatever went wrong: a failure while tearing down is logged and the tear-down goes on.
 #include "link/MaintenanceController.h"
+#include "log/LogLevels.h"
 #include "model/ModelNumbers.h"
 #include "model/VorlinModel.h"
 #include "platform/Format.h"
@@ -84,10 +85,12 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::WaitSetMaintenance(ViewUpdateHint
     // other request back for as long as the trunk stays busy, and tearing down would undo
     // another test's set-up.
     if (force_) {
-        model_.TrunkTestLog().Printf(1, "Trunk %d: Set maintenance mode failed", trunk_);
+        model_.TrunkTestLog().Printf(loglevel::kNotice, "Trunk %d: Set maintenance mode failed",
+                                     trunk_);
     } else {
         model_.TrunkTestLog().Printf(
-            1, "Trunk %d: Set maintenance mode target trunk failed because trunk in use", trunk_);
+            loglevel::kNotice,
+            "Trunk %d: Set maintenance mode target trunk failed because trunk in use", trunk_);
     }
     return WaitIn(trunkteststate::kIdle);
 }
@@ -165,7 +168,8 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::WaitTearDown(int next, const std:
         return Next::Wait;
     }
     if (poll == Poll::Failed) {
-        model_.TrunkTestLog().Printf(1, "Trunk %d: Error %s failed", trunk_, step.c_str());
+        model_.TrunkTestLog().Printf(loglevel::kNotice, "Trunk %d: Error %s failed", trunk_,
+                                     step.c_str());
     }
     return GoTo(next);
 }
@@ -176,14 +180,14 @@ CTrunkTestSequencer::Next CTrunkTestSequencer::WaitClearMaintenance() {
         return Next::Wait;
     }
     if (poll == Poll::Failed) {
-        model_.TrunkTestLog().Printf(1, "Trunk %d: Clear maintenance mode target trunk failed",
-                                     trunk_);
+        model_.TrunkTestLog().Printf(
+            loglevel::kNotice, "Trunk %d: Clear maintenance mode target trunk failed", trunk_);
     }
     return testInProgress_ ? GoTo(trunkteststate::kComplete) : WaitIn(trunkteststate::kIdle);
 }
 
 CTrunkTestSequencer::Next CTrunkTestSequencer::Complete() {
-    model_.TrunkTestLog().Printf(3, "Trunk %d: Test complete", trunk_);
+    model_.TrunkTestLog().Printf(loglevel::kTrace, "Trunk %d: Test complete", trunk_);
     return WaitIn(trunkteststate::kIdle);
 }
 

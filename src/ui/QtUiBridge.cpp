@@ -5,6 +5,7 @@
 #include <QThread>
 #include <algorithm>
 
+#include "log/LogLevels.h"
 #include "platform/StringTable.h"
 #include "ui/XMessageBox.h"
 
@@ -67,7 +68,7 @@ int CQtUiBridge::ShowBox(const std::string& text, const std::string& caption, un
     std::string line = text;
     std::replace_if(
         line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    log_.Printf(0, "Waiting for an answer: %s", line.c_str());
+    log_.Printf(loglevel::kAlways, "Waiting for an answer: %s", line.c_str());
     return XMessageBox(nullptr, text, caption, style, &params);
 }
 
@@ -80,7 +81,7 @@ void CQtUiBridge::OpenPostedBox(const std::string& text, const std::string& capt
         return box.text == text && box.caption == caption;
     });
     if (shown) {
-        log_.Printf(1, "Box already open, not shown again: %s", text.c_str());
+        log_.Printf(loglevel::kNotice, "Box already open, not shown again: %s", text.c_str());
         return;
     }
     if (beforeBox_) {
@@ -94,7 +95,8 @@ void CQtUiBridge::OpenPostedBox(const std::string& text, const std::string& capt
 
 int CQtUiBridge::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
     if (MustNotWait()) {
-        log_.Printf(0, "Box shown later, answered now with its default: %s", text.c_str());
+        log_.Printf(loglevel::kAlways, "Box shown later, answered now with its default: %s",
+                    text.c_str());
         PostMessageBox(text, caption, style);
         return DefaultAnswer(style);
     }
@@ -116,7 +118,8 @@ void CQtUiBridge::PostQuestion(const std::string& text, const std::string& capti
 int CQtUiBridge::Ask(const TimedQuestion& question) {
     if (MustNotWait()) {
         // Nobody can answer a question whose asker does not wait; it counts as timed out.
-        log_.Printf(0, "Question answered with its default, nobody waits for it: %s",
+        log_.Printf(loglevel::kAlways,
+                    "Question answered with its default, nobody waits for it: %s",
                     question.text.c_str());
         return DefaultAnswer(question.style) | answer::kTimedOutBit;
     }
@@ -125,7 +128,7 @@ int CQtUiBridge::Ask(const TimedQuestion& question) {
 
 void CQtUiBridge::ReportDatabaseError(const std::string& format, const std::string& description) {
     const std::string text = DatabaseErrorText(format, description);
-    log_.Printf(0, "Database error: %s", text.c_str());
+    log_.Printf(loglevel::kAlways, "Database error: %s", text.c_str());
     const std::string& caption = LoadString(ids::kAppCaption);
     if (MustNotWait()) {
         PostMessageBox(text, caption, mb::kOk | mb::kIconStop);
@@ -151,7 +154,7 @@ void CQtUiBridge::DismissOpenBoxes() {
         if (box.dialog.isNull()) {
             continue;
         }
-        log_.Printf(0, "Box closed unanswered: %s", box.text.c_str());
+        log_.Printf(loglevel::kAlways, "Box closed unanswered: %s", box.text.c_str());
         QObject::disconnect(box.dialog.data(), &QDialog::finished, nullptr, nullptr);
         box.dialog->done(QDialog::Rejected);
     }
@@ -164,7 +167,7 @@ void CQtUiBridge::EndAllBoxes() {
         if (dialog != nullptr && dialog->isVisible() && dialog->isModal()) {
             const auto* message = dialog->findChild<QLabel*>("message");
             const QString text = message != nullptr ? message->text() : dialog->windowTitle();
-            log_.Printf(0, "Box closed unanswered: %s", text.toUtf8().constData());
+            log_.Printf(loglevel::kAlways, "Box closed unanswered: %s", text.toUtf8().constData());
             dialog->done(0);
         }
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "platform/UiBridge.h"
 
 namespace corvane {
@@ -78,7 +79,7 @@ private:
     void OpenPostedBox(const std::string& text, const std::string& caption, unsigned style,
                        std::function<void(int)> onAnswer);
 
-    CDiagLogSource log_{"UiBridge", "User Interface Messages", 0};
+    CDiagLogSource log_{"UiBridge", "User Interface Messages", loglevel::kAlways};
     std::function<void()> beforeBox_;
     QPointer<QWidget> boxOwner_;
     std::vector<OpenBox> openBoxes_;

@@ -4,6 +4,7 @@
 
 #include <QSocketNotifier>
 
+#include "log/LogLevels.h"
 #include "platform/StopSignals.h"
 
 namespace corvane {
@@ -50,7 +51,8 @@ void CSignalCloser::OnReadable() {
             emit SignalReceived(bytes[i]);
         } else {
             // Only the handler writes into the pipe; anything else is no signal.
-            log_.Printf(0, "Byte %d in the signal pipe ignored: no stop signal", bytes[i]);
+            log_.Printf(loglevel::kAlways, "Byte %d in the signal pipe ignored: no stop signal",
+                        bytes[i]);
         }
     }
 }

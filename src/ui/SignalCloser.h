@@ -4,6 +4,7 @@
 #include <string>
 
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 
 class QSocketNotifier;
 
@@ -34,7 +35,7 @@ signals:
 private:
     void OnReadable();
 
-    CDiagLogSource log_{"Signals", "Stop Signals", 0};
+    CDiagLogSource log_{"Signals", "Stop Signals", loglevel::kAlways};
     QSocketNotifier* notifier_ = nullptr;
     bool installed_ = false;
 };

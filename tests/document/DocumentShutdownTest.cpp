@@ -12,6 +12,7 @@
 #include "fakes/LogCapture.h"
 #include "fakes/ScriptedSmtpPeer.h"
 #include "fakes/SupervisionRig.h"
+#include "log/LogLevels.h"
 #include "mail/NotifyAgent.h"
 #include "store/StoreFixture.h"
 #include "testing/TrunkTester.h"
@@ -303,7 +304,7 @@ TEST(DocumentShutdown, TheMayCloseQuestions) {
 
 // What an unattended close writes of the trunk operations it leaves and the layouts it keeps.
 TEST(DocumentShutdown, AnUnattendedCloseLogsWhatItLeavesAndWhatItSaves) {
-    testing::LogCapture capture("Document", 0);
+    testing::LogCapture capture("Document", loglevel::kAlways);
     SharedSettings settings;
     LayoutOwner layouts;
     layouts.changed = {"north"};

@@ -13,6 +13,7 @@
 #include "link/ConnectionOwner.h"
 #include "log/DiagLogFile.h"
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "platform/ProfileStore.h"
 
 namespace corvane::testing {
@@ -29,8 +30,8 @@ class LinkLog {
 public:
     LinkLog() {
         Profile().Load("");
-        Profile().WriteProfileInt(CDiagLogSource::kLevelSection, "Quillex", 3);
-        Profile().WriteProfileInt(CDiagLogSource::kLevelSection, "QX_SPort", 4);
+        Profile().WriteProfileInt(CDiagLogSource::kLevelSection, "Quillex", loglevel::kTrace);
+        Profile().WriteProfileInt(CDiagLogSource::kLevelSection, "QX_SPort", loglevel::kWire);
         StartDiagLog();
     }
     ~LinkLog() {
@@ -88,7 +89,7 @@ public:
         reported.emplace_back(main, partner);
     }
 
-    CDiagLogSource log{"Quillex", "Quillex log", 0};
+    CDiagLogSource log{"Quillex", "Quillex log", loglevel::kAlways};
     std::function<void()> onCheckAbort;
     int abortChecks = 0;
     int lost = 0;

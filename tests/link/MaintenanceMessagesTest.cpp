@@ -5,6 +5,7 @@
 
 #include "link/LinkTestSupport.h"
 #include "link/MaintenanceMessages.h"
+#include "log/LogLevels.h"
 
 namespace corvane {
 namespace {
@@ -14,7 +15,7 @@ using Bytes = std::vector<uint8_t>;
 class MaintenanceRepliesTest : public ::testing::Test {
 protected:
     testing::LinkLog logs;
-    CDiagLogSource log{"Quillex", "Quillex log", 0};
+    CDiagLogSource log{"Quillex", "Quillex log", loglevel::kAlways};
 };
 
 TEST_F(MaintenanceRepliesTest, ActivationReportsEachOutcomeAndOnlyThreeIsInProgress) {

@@ -16,6 +16,7 @@
 #include "link/LinkTestSupport.h"
 #include "link/SerialPort.h"
 #include "link/SerialPortName.h"
+#include "log/LogLevels.h"
 
 namespace corvane {
 namespace {
@@ -220,7 +221,7 @@ TEST_F(SerialPortTest, AHungUpLineIsAFailureNotAnEvent) {
 // An adapter unplugged and plugged back: its by-id name goes with it and comes back naming
 // a new device.
 TEST_F(SerialPortTest, ALostDeviceIsReopenedAtItsIntervalOnceItsNameIsBack) {
-    Profile().WriteProfileInt(CDiagLogSource::kLevelSection, "QX_SPort", 1);
+    Profile().WriteProfileInt(CDiagLogSource::kLevelSection, "QX_SPort", loglevel::kNotice);
     testing::ManualClock clock;
     CSerialPort lost("QX_SPort", "QX_SPort log", {300ms, 150ms, 150ms, 5s}, clock);
     testing::TempDir dir;

@@ -5,6 +5,7 @@
 
 #include "fakes/LogCapture.h"
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "mail/AlarmNotificationMessages.h"
 #include "mail/AlarmSamples.h"
 #include "mail/MailQueue.h"
@@ -105,8 +106,8 @@ TEST(AlarmNotificationMessagesTest, NoMessageWithoutASoundRecipientAndSender) {
 
 class QueueAlarmNotificationsTest : public ::testing::Test {
 protected:
-    testing::LogCapture log{"Pass Test", 1};
-    CDiagLogSource source{"Pass Test", "Pass Test log", 0};
+    testing::LogCapture log{"Pass Test", loglevel::kNotice};
+    CDiagLogSource source{"Pass Test", "Pass Test log", loglevel::kAlways};
     CMailQueue queue;
 };
 

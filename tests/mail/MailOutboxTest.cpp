@@ -15,6 +15,7 @@
 
 #include "fakes/LogCapture.h"
 #include "fakes/TempDir.h"
+#include "log/LogLevels.h"
 
 namespace corvane {
 namespace {
@@ -88,7 +89,7 @@ protected:
         return ReadBytes(path);
     }
 
-    testing::LogCapture log{"Mail Outbox", 1};
+    testing::LogCapture log{"Mail Outbox", loglevel::kNotice};
     testing::TempDir dir;
     fs::path path = dir.Path() / "mail.outbox";
 };

@@ -14,6 +14,7 @@
 #include "document/VorlinDoc.h"
 #include "fakes/AiosmtpdServer.h"
 #include "fakes/LogCapture.h"
+#include "log/LogLevels.h"
 #include "mail/MailOutbox.h"
 #include "mail/MailQueue.h"
 #include "mail/NotifyAgent.h"
@@ -107,7 +108,7 @@ protected:
                 notifyIn};
     }
 
-    testing::LogCapture log{"Dbase", 1};
+    testing::LogCapture log{"Dbase", loglevel::kNotice};
     CMailOutbox outbox;
     CMailQueue queue;
     std::unique_ptr<CVorlinDatabase> store;

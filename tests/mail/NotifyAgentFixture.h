@@ -15,6 +15,7 @@
 #include "fakes/LogCapture.h"
 #include "fakes/ManualClock.h"
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "mail/AlarmNotificationMessages.h"
 #include "mail/AlarmSamples.h"
 #include "mail/MailQueue.h"
@@ -141,8 +142,8 @@ protected:
         }
     }
 
-    testing::LogCapture log{"Notify Agent", 4};
-    CDiagLogSource passLog{"Pass Log", "Pass log", 0};
+    testing::LogCapture log{"Notify Agent", loglevel::kWire};
+    CDiagLogSource passLog{"Pass Log", "Pass log", loglevel::kAlways};
     testing::ManualClock clock;
     SharedSettings settings;
     CMailQueue queue;

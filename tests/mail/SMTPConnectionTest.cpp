@@ -5,10 +5,11 @@
 
 #include "fakes/AiosmtpdServer.h"
 #include "fakes/LogCapture.h"
+#include "fakes/ScriptedSmtpPeer.h"
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "mail/Base64Coder.h"
 #include "mail/SMTPConnection.h"
-#include "fakes/ScriptedSmtpPeer.h"
 
 namespace corvane {
 namespace {
@@ -157,8 +158,8 @@ TEST(SMTPConnectionTest, OnlyTheThreeLoginKindsConnect) {
 }
 
 TEST(SMTPConnectionTest, TheWireTraceMasksTheLoginAnswers) {
-    testing::LogCapture log("Mail Trace", 4);
-    CDiagLogSource source("Mail Trace", "Mail Trace log", 0);
+    testing::LogCapture log("Mail Trace", loglevel::kWire);
+    CDiagLogSource source("Mail Trace", "Mail Trace log", loglevel::kAlways);
     AiosmtpdServer server({"alarm-user", "s3cret", true});
     for (const int kind : {kSMTPLoginAuth, kSMTPLoginAuthPlain}) {
         CSMTPConnection connection(RealClock(), nullptr, &source);

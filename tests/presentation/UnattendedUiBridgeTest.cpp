@@ -6,6 +6,7 @@
 
 #include "fakes/LogCapture.h"
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 
 namespace corvane {
 namespace {
@@ -13,8 +14,8 @@ namespace {
 // Nothing is shown once a signal stops the program: each box is logged on one line and takes
 // the default button.
 TEST(UnattendedUiBridge, EveryBoxIsLoggedAndTakesItsDefault) {
-    testing::LogCapture capture("Stopping", 0);
-    const CDiagLogSource log("Stopping", "Stopping", 0);
+    testing::LogCapture capture("Stopping", loglevel::kAlways);
+    const CDiagLogSource log("Stopping", "Stopping", loglevel::kAlways);
     CUnattendedUiBridge bridge(log);
     struct Case {
         const char* text;

@@ -10,6 +10,7 @@
 
 #include "StoreFixture.h"
 #include "fakes/LogCapture.h"
+#include "log/LogLevels.h"
 #include "platform/Format.h"
 #include "store/DatabaseArchiver.h"
 
@@ -98,7 +99,7 @@ protected:
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
     }
 
-    LogCapture log{"Dbase", 3};
+    LogCapture log{"Dbase", loglevel::kTrace};
     std::unique_ptr<CVorlinDatabase> store;
     std::unique_ptr<RawDb> raw;
     std::unique_ptr<CDatabaseArchiver> archiver;

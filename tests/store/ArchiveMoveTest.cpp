@@ -4,6 +4,7 @@
 
 #include "StoreFixture.h"
 #include "fakes/LogCapture.h"
+#include "log/LogLevels.h"
 #include "platform/Format.h"
 #include "store/DaoValue.h"
 #include "store/DatabaseArchiver.h"
@@ -59,7 +60,7 @@ protected:
             finishedAge ? ("'" + Ago(*finishedAge) + "'").c_str() : "NULL", id));
     }
 
-    LogCapture log{"Dbase", 3};
+    LogCapture log{"Dbase", loglevel::kTrace};
     std::unique_ptr<CVorlinDatabase> store;
     std::unique_ptr<CDatabaseArchiver> archiver;
     std::unique_ptr<RawDb> raw;

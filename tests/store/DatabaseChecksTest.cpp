@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 #include "platform/StringTable.h"
 
+#include "log/LogLevels.h"
 #include "model/ViewUpdateHint.h"
 
 namespace corvane::testing {
@@ -130,7 +131,7 @@ TEST_F(DatabaseChecksTest, UnfinishedTestResultsAreCleared) {
 }
 
 TEST_F(DatabaseChecksTest, TestResultsAreRecordedWithTheirHints) {
-    CDiagLogSource log("TrunkTest", "Trunk Test log", 0);
+    CDiagLogSource log("TrunkTest", "Trunk Test log", loglevel::kAlways);
     uint32_t hint = 0;
     store_->CopyTrunkTestResultsToDatabase(2, TestResult::Fail, "Loss 12 dB", hint, log);
     EXPECT_EQ(hint, corvane::hint::kTrunksEdited);
@@ -153,7 +154,7 @@ TEST_F(DatabaseChecksTest, TestResultsAreRecordedWithTheirHints) {
 }
 
 TEST_F(DatabaseChecksTest, AResultWithAStringIdRecordsTheStringsText) {
-    CDiagLogSource log("TrunkTest", "Trunk Test log", 0);
+    CDiagLogSource log("TrunkTest", "Trunk Test log", loglevel::kAlways);
     uint32_t hint = 0;
     store_->RecordTrunkTestResultId(2, TestResult::Testing, ids::kTestStarting, hint, log);
     EXPECT_EQ(hint, 0x40u);

@@ -10,6 +10,7 @@
 #include "fakes/ManualClock.h"
 #include "fakes/RecordingUiBridge.h"
 #include "fakes/TempDir.h"
+#include "log/LogLevels.h"
 #include "platform/FileSystem.h"
 #include "platform/ProfileStore.h"
 #include "settings/AppSettings.h"
@@ -106,7 +107,7 @@ protected:
     SharedSettings settings;
     ManualClock clock{LocalWall(2024, 5, 6, 7, 8, 9)};
     RecordingUiBridge ui;
-    CDiagLogSource dbaseLog{"Dbase", "Database log", 1};
+    CDiagLogSource dbaseLog{"Dbase", "Database log", loglevel::kNotice};
 };
 
 }  // namespace corvane::testing

@@ -1,5 +1,6 @@
 #include "ListTestDatabase.h"
 #include "fakes/LogCapture.h"
+#include "log/LogLevels.h"
 #include "store/DaoException.h"
 #include "store/TotalsRecordsets.h"
 
@@ -13,7 +14,7 @@ protected:
         AddAll();
     }
 
-    LogCapture log{"Dbase", 2};
+    LogCapture log{"Dbase", loglevel::kFailure};
 };
 
 TEST_F(TotalsRecordsetsTest, AlarmsPerState) {

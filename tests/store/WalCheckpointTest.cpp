@@ -10,6 +10,7 @@
 #include "StoreFixture.h"
 #include "fakes/FailingVfs.h"
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "store/DaoDatabase.h"
 
 namespace corvane::testing {
@@ -50,7 +51,7 @@ protected:
     FailingVfs disk;
     TempDir dir;
     std::string path = dir / "vorlin.mdb";
-    CDiagLogSource log{"WalCheckpointTest", "", 0};
+    CDiagLogSource log{"WalCheckpointTest", "", loglevel::kAlways};
     CDaoDatabase db{log};
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fakes/LogCapture.h"
+#include "log/LogLevels.h"
 #include "store/WriteBackFixture.h"
 
 namespace corvane::testing {
@@ -18,7 +19,7 @@ protected:
         EXPECT_EQ(log.Count("refuses writes"), 0u) << log.Text();
     }
 
-    LogCapture log{"Dbase", 1};
+    LogCapture log{"Dbase", loglevel::kNotice};
 };
 
 // Numbers as the link hands them over: 0-based, each at the ends of its field on the wire.

@@ -9,6 +9,7 @@
 
 #include "fakes/FailingVfs.h"
 #include "fakes/LogCapture.h"
+#include "log/LogLevels.h"
 #include "model/ViewUpdateHint.h"
 #include "platform/Format.h"
 #include "store/WriteBackFixture.h"
@@ -56,7 +57,7 @@ protected:
                          t.second);
     }
 
-    LogCapture log{"Dbase", 1};
+    LogCapture log{"Dbase", loglevel::kNotice};
 };
 
 TEST_F(WriteBackFailureTest, ALockHeldByAnotherProgramKeepsEveryChangeUntilItIsFree) {
@@ -221,7 +222,7 @@ TEST_F(WriteBackFailureTest, ARequestInsideAnOutageKeepsTheTimesOfItsBusyAlarm) 
 // written once the database takes writes again, and the outage is told once.
 TEST_F(WriteBackFailureTest, TestResultsInsideAnOutageWaitForTheDatabase) {
     DefineTrunks(3);
-    const CDiagLogSource trunkTestLog("TrunkTest", "Trunk Test log", 0);
+    const CDiagLogSource trunkTestLog("TrunkTest", "Trunk Test log", loglevel::kAlways);
     for (const Refusal refusal : {Refusal::kLockOfAnotherProgram, Refusal::kFullDisk}) {
         SCOPED_TRACE(static_cast<int>(refusal));
         const size_t reports = ui.DatabaseErrors().size();

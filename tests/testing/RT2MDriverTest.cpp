@@ -9,6 +9,7 @@
 
 #include "fakes/LogCapture.h"
 #include "fakes/TempDir.h"
+#include "log/LogLevels.h"
 #include "testing/RT2MParameters.h"
 #include "testing/RT2MRig.h"
 
@@ -121,7 +122,7 @@ TEST_F(RT2MDriverTest, ThreeFailedAttemptsLoseContactAndReset) {
 }
 
 TEST_F(RT2MDriverTest, AMultitoneSwitchNotTakenIsLoggedAndSentWithTheParameters) {
-    LogCapture log("RT-2M", 2);
+    LogCapture log("RT-2M", loglevel::kFailure);
     fake.FailCommand("OUTPUT:MTONE:ACTIVE", {158}, 3);
     StartDriver();
     ASSERT_TRUE(WaitUntil([&] { return fake.Count("INPUT:LINK OFF") == 1; }));
@@ -203,7 +204,7 @@ TEST_F(RT2MDriverTest, EachOpenFailureHasItsOwnLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.port);
-        LogCapture log("RT-2M", 1);
+        LogCapture log("RT-2M", loglevel::kNotice);
         settings.Modify([&](AppSettings& s) { s.TonexaSerialPort = c.port; });
         StartDriver();
         ASSERT_TRUE(WaitUntil([&] { return rt2m->ContactState() == CRT2M::kContactLost; }));

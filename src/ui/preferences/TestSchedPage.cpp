@@ -9,6 +9,7 @@
 
 #include "document/PreferenceTarget.h"
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "preferences/PrefContext.h"
 #include "preferences/PrefSheetLayout.h"
 #include "settings/AppSettings.h"
@@ -30,9 +31,10 @@ CTestSchedPage::CTestSchedPage(PrefContext& context, QWidget* parent)
     std::vector<std::string> problems;
     values_ = TestSchedPageValues::FromSettings(context.settings.Snapshot(), &problems);
     if (!problems.empty()) {
-        static CDiagLogSource log("Test Schedule Page", "Test Schedule Preferences", 0);
+        static CDiagLogSource log("Test Schedule Page", "Test Schedule Preferences",
+                                  loglevel::kAlways);
         for (const std::string& p : problems) {
-            log.Printf(0, "Refused stored value: %s", p.c_str());
+            log.Printf(loglevel::kAlways, "Refused stored value: %s", p.c_str());
         }
     }
 

@@ -17,6 +17,7 @@
 #include "graphics/GraphicLayouts.h"
 #include "graphics/LayoutNames.h"
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "platform/Format.h"
 #include "platform/ProfileStore.h"
 #include "platform/StringTable.h"
@@ -42,7 +43,7 @@ constexpr int kWidthSaveDelayMs = 300;
 constexpr int kLabelPadding = 8;
 
 const CDiagLogSource& TreeLog() {
-    static const CDiagLogSource log("Navigation Tree", "Navigation Tree", 0);
+    static const CDiagLogSource log("Navigation Tree", "Navigation Tree", loglevel::kAlways);
     return log;
 }
 
@@ -441,9 +442,10 @@ void CAllTreeView::AddSavedView() {
     }
     const std::optional<int> index = AddSavedLayout(context_.layouts);
     if (!index) {
-        TreeLog().Printf(1, context_.layouts.HasRoomForLayout()
-                                ? "No new layout: every name from view1 to view999 is taken"
-                                : "No new layout: there are as many layouts as can be listed");
+        TreeLog().Printf(loglevel::kNotice,
+                         context_.layouts.HasRoomForLayout()
+                             ? "No new layout: every name from view1 to view999 is taken"
+                             : "No new layout: there are as many layouts as can be listed");
         return;
     }
     QTreeWidgetItem* item =
@@ -470,7 +472,8 @@ void CAllTreeView::DeleteSavedView() {
     }
     std::string error;
     if (!DeleteSavedLayout(context_.layouts, index, error)) {
-        TreeLog().Printf(0, "Layout %s not deleted: %s", name.c_str(), error.c_str());
+        TreeLog().Printf(loglevel::kAlways, "Layout %s not deleted: %s", name.c_str(),
+                         error.c_str());
         return;
     }
     // The views of the layout go before it does.
@@ -522,7 +525,7 @@ void CAllTreeView::RenameSavedView(QTreeWidgetItem* item, const QString& typed) 
         case LayoutRename::Failed: {
             // The operator typed the name: the status bar says why it was not taken.
             const std::string why = RenameRefusal(old, typed.toStdString(), result);
-            TreeLog().Printf(0, "%s", why.c_str());
+            TreeLog().Printf(loglevel::kAlways, "%s", why.c_str());
             QStatusTipEvent tip(QString::fromStdString(why));
             QCoreApplication::sendEvent(this, &tip);
             break;

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "model/ListRowKeys.h"
 #include "presentation/LineShading.h"
 #include "store/DaoException.h"
@@ -19,7 +20,7 @@ ColorRef ToColorRef(const QColor& c) {
 }
 
 const CDiagLogSource& ListLog() {
-    static const CDiagLogSource log("ListView", "List Views", 0);
+    static const CDiagLogSource log("ListView", "List Views", loglevel::kAlways);
     return log;
 }
 
@@ -105,7 +106,8 @@ void CListTableModel::LogCellFailure(int row, int field, const char* what) const
         return;
     }
     cellFailureLogged_ = true;
-    ListLog().Printf(0, "Row %d, field %d shown empty: %s (not logged again for this list)", row,
+    ListLog().Printf(loglevel::kAlways,
+                     "Row %d, field %d shown empty: %s (not logged again for this list)", row,
                      field, what);
 }
 

@@ -11,6 +11,7 @@
 #include "graphics/LayoutEditing.h"
 #include "graphics/LayoutRecordsets.h"
 #include "graphics/LayoutSelection.h"
+#include "log/LogLevels.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "platform/UiBridge.h"
@@ -169,7 +170,8 @@ void CVorlinScrollView::Report(const std::vector<LayoutModelError>& errors) {
     }
     // One box for the pass: a broken database would otherwise ask once per object.
     if (errors.size() > 1) {
-        log_.Printf(0, "%zu lookups failed in one pass; the first is reported", errors.size());
+        log_.Printf(loglevel::kAlways, "%zu lookups failed in one pass; the first is reported",
+                    errors.size());
     }
     ReportDaoException(CDaoException(errors.front().description, 0), errors.front().format);
 }
@@ -222,7 +224,7 @@ bool CVorlinScrollView::LoadLayout(int index) {
         case CGraphicLayouts::Opened::Failed:
             break;
     }
-    log_.Printf(0, "Layout %d not loaded: %s", index, error.c_str());
+    log_.Printf(loglevel::kAlways, "Layout %d not loaded: %s", index, error.c_str());
     if (layout != nullptr) {
         Ui().MessageBox(StrFormat("The layout \"%s\" could not be read.\n%s",
                                   context_.layouts.Name(index).c_str(), error.c_str()),
@@ -239,7 +241,8 @@ void CVorlinScrollView::WriteLayout(bool automatic) {
     if (written) {
         SetModified(false);
     } else {
-        log_.Printf(automatic ? 1 : 0, "Layout not saved: %s", error.c_str());
+        log_.Printf(automatic ? loglevel::kNotice : loglevel::kAlways, "Layout not saved: %s",
+                    error.c_str());
     }
 }
 

@@ -11,6 +11,7 @@
 #include "graphics/LayoutModelSource.h"
 #include "graphics/LayoutPointer.h"
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "ui/views/CommandTarget.h"
 #include "ui/views/QtGraphicPainter.h"
 #include "ui/views/ViewContext.h"
@@ -142,7 +143,7 @@ private:
     bool ShowCaptionTip(const QPoint& viewportPos, const QPoint& globalPos);
 
     const ViewContext context_;
-    CDiagLogSource log_{"GraphicalView", "Graphical Trunk Usage View", 0};
+    CDiagLogSource log_{"GraphicalView", "Graphical Trunk Usage View", loglevel::kAlways};
     // The recordsets on the document's database, or a source that finds nothing.
     std::unique_ptr<LayoutModelSource> model_;
     CLayoutPointer pointer_;

@@ -15,6 +15,7 @@
 #include "document/VorlinDoc.h"
 #include "graphics/GraphicLayouts.h"
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "presentation/ViewKind.h"
 #include "ui/views/ChildFrame.h"
 
@@ -58,19 +59,19 @@ void Run(CVorlinApp& app, CVorlinDoc& doc, const std::string& step, const CDiagL
     } else if (const int trunk = TrunkOf(step); trunk != 0) {
         doc.SetTrunkOption(trunk, CVorlinDoc::kCmdEnableAutoTest);
         if (!doc.QueueTrunkTest(true, trunk, false, false)) {
-            log.Printf(0, "Trunk %d could not be queued", trunk);
+            log.Printf(loglevel::kAlways, "Trunk %d could not be queued", trunk);
         }
     } else if (step == "edit-layout") {
         app.MainFrame()->ActiveChildFrame()->SetViewKind(ViewKind::GraphicalUsage, nullptr);
         CGraphicLayout* layout = app.Layouts().GetGraphicLayout(0);
         if (layout == nullptr || layout->NeedsLoading()) {
-            log.Printf(0, "The default layout was not loaded");
+            log.Printf(loglevel::kAlways, "The default layout was not loaded");
             return;
         }
         layout->AddIntercom(1, {60, 60}, "MX01");
         layout->SetModified(true);
     } else {
-        log.Printf(0, "Unknown step %s", step.c_str());
+        log.Printf(loglevel::kAlways, "Unknown step %s", step.c_str());
     }
 }
 
@@ -79,7 +80,7 @@ void Run(CVorlinApp& app, CVorlinDoc& doc, const std::string& step, const CDiagL
 int main(int argc, char** argv) {
     CVorlinApp::PrepareProcess();
     CVorlinApp app(argc, argv);
-    const CDiagLogSource log("Operator", "Scripted operator steps", 0);
+    const CDiagLogSource log("Operator", "Scripted operator steps", loglevel::kAlways);
     const bool started = app.InitInstance(NewVorlinDoc);
     QTimer poll;
     if (started) {
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
             for (const std::string& step : steps) {
                 Run(app, *doc, step, log);
             }
-            log.Printf(0, "Operator steps done");
+            log.Printf(loglevel::kAlways, "Operator steps done");
         });
         poll.start(50);
     }

@@ -19,6 +19,7 @@
 #include "fakes/LogCapture.h"
 #include "graphics/GraphicLayouts.h"
 #include "graphics/LayoutFile.h"
+#include "log/LogLevels.h"
 #include "platform/ProfileStore.h"
 #include "presentation/NavigationItems.h"
 #include "ui/views/VorlinFormView.h"
@@ -302,7 +303,7 @@ TEST(AllTreeView, ARightClickOpensTheItemsViewInANewFrame) {
 // A refused or failed rename tells the operator why in the status bar, and the diagnostic log
 // keeps it at the source's own level.
 TEST(AllTreeView, ARenameNotTakenSaysWhy) {
-    testing::LogCapture log("Navigation Tree", 0);
+    testing::LogCapture log("Navigation Tree", loglevel::kAlways);
     ViewsRig rig;
     SaveLayoutFiles(rig, {{"east", "e"}, {"west", "w"}});
     CChildFrame* frame = rig.OpenFrame(ViewKind::Requests);

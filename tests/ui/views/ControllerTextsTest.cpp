@@ -12,6 +12,7 @@
 #include "fakes/AiosmtpdServer.h"
 #include "fakes/AlarmMail.h"
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "platform/ProfileStore.h"
 #include "store/StoreFixture.h"
 #include "ui/views/IcomListView.h"
@@ -59,7 +60,7 @@ TEST(ControllerTexts, ANameOutsideAsciiIsTheSameTextInTheDatabaseTheListAndTheMa
     network.matrices[1].name = "A\nB:";
     ViewsRig rig(network);
     Profile().Load("");
-    Profile().WriteProfileInt(CDiagLogSource::kLevelSection, "Notify Agent", 3);
+    Profile().WriteProfileInt(CDiagLogSource::kLevelSection, "Notify Agent", loglevel::kTrace);
     testing::RigLog log(rig.supervision);
     testing::MailIntercomAlarms(rig.supervision.settings, server.Port());
 

@@ -7,6 +7,7 @@
 #include "fakes/LogCapture.h"
 #include "fakes/TempDir.h"
 #include "log/DiagLogSource.h"
+#include "log/LogLevels.h"
 #include "store/DaoDatabase.h"
 #include "store/ListRecordsets.h"
 
@@ -32,7 +33,7 @@ size_t Count(const std::string& text, const std::string& part) {
 // The view paints inside data(): a failure of one cell shows it empty, the others as they are,
 // and each list logs the first failure only.
 TEST(ListTableModel, ACellThatCannotBeShownIsEmptyAndLoggedOncePerList) {
-    testing::LogCapture log("ListView", 0);
+    testing::LogCapture log("ListView", loglevel::kAlways);
     testing::TempDir dir;
     const CDiagLogSource dbLog;
     CDaoDatabase db(dbLog);
