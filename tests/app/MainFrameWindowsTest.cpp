@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
-#include <QDir>
 #include <QHelpEvent>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -59,7 +58,6 @@ QString DesktopTitle(const QWidget& window) {
 
 void SaveScreenshot(QWidget& window, const QString& name) {
     QCoreApplication::processEvents();
-    QDir().mkpath(CORVANE_SCREENSHOT_DIR);
     EXPECT_TRUE(window.grab().save(QStringLiteral(CORVANE_SCREENSHOT_DIR "/") + name));
 }
 
