@@ -133,6 +133,10 @@ TEST_F(MainFrameWindows, TitlesNameTheProgramOnce) {
     CMainFrame& frame = Start();
     CChildFrame* child = frame.ActiveChildFrame();
     ASSERT_NE(child, nullptr);
+    // Only the first child frame of a program opens maximised, and an earlier test of this
+    // one may have shown it: this one is maximised, whichever it is.
+    child->showMaximized();
+    QCoreApplication::processEvents();
     ASSERT_TRUE(child->isMaximized());
     ASSERT_FALSE(child->windowTitle().isEmpty());
     EXPECT_EQ(DesktopTitle(frame).toStdString(),
