@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QPixmap>
 #include <QStyledItemDelegate>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -17,6 +18,7 @@
 #include "RatioReporter.h"
 #include "fakes/SupervisionRig.h"
 #include "graphics/GraphicLayouts.h"
+#include "link/QuillexMessageCode.h"
 #include "presentation/FilterData.h"
 #include "presentation/ViewId.h"
 #include "settings/ColorSettings.h"
@@ -47,10 +49,25 @@ public:
 struct Console {
     Console() : rig(testing::BuildFakeNetwork(256, 10000)) {
         resources.Load(QApplication::palette());
+        // The compatibility query is the last request of the poll pass that reads everything:
+        // until it is asked, names and rows still arrive, and a tick that writes them makes
+        // the lists read their rows again.
+        rig.fake.SetHandler(static_cast<int>(QuillexMessageCode::kCompatibility),
+                            [this](const testing::FakeRequest& r) {
+                                synced = true;
+                                return rig.model.Answer(r);
+                            });
         doc = &rig.Start();
-        const size_t trunks = 9800;
-        rig.TickUntil([&] { return Count("Trunks") >= trunks && Count("Intercoms") >= 255; },
-                      std::chrono::seconds(300));
+        // Ready once a tick begun after the sync's end has nothing more to write.
+        bool syncedBeforeTick = false;
+        rig.TickUntil(
+            [&] {
+                const bool quiet = syncedBeforeTick && rig.updates.empty();
+                syncedBeforeTick = synced;
+                rig.updates.clear();
+                return quiet;
+            },
+            std::chrono::seconds(300));
         window.setCentralWidget(&area);
         window.resize(1100, 700);
         context = std::make_unique<ViewContext>(
@@ -87,6 +104,7 @@ struct Console {
         doc->OnSupervisionTick();
     }
 
+    std::atomic<bool> synced{false};  // before the rig, whose fake sets it
     testing::SupervisionRig rig;
     CVorlinDoc* doc = nullptr;
     CAppResources resources;

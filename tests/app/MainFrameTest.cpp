@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QImage>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -272,7 +271,6 @@ void SaveScreenshot(CMainFrame& frame, const QString& name) {
     QCoreApplication::processEvents();
     const QImage shot = frame.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    QDir().mkpath(CORVANE_SCREENSHOT_DIR);
     const QString path = QStringLiteral(CORVANE_SCREENSHOT_DIR "/") + name;
     ASSERT_TRUE(shot.save(path, "PNG"));
     const QImage saved(path);

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
-#include <QDir>
 #include <QHelpEvent>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -59,7 +58,6 @@ QString DesktopTitle(const QWidget& window) {
 
 void SaveScreenshot(QWidget& window, const QString& name) {
     QCoreApplication::processEvents();
-    QDir().mkpath(CORVANE_SCREENSHOT_DIR);
     EXPECT_TRUE(window.grab().save(QStringLiteral(CORVANE_SCREENSHOT_DIR "/") + name));
 }
 
@@ -135,6 +133,10 @@ TEST_F(MainFrameWindows, TitlesNameTheProgramOnce) {
     CMainFrame& frame = Start();
     CChildFrame* child = frame.ActiveChildFrame();
     ASSERT_NE(child, nullptr);
+    // Only the first child frame of a program opens maximised, and an earlier test of this
+    // one may have shown it: this one is maximised, whichever it is.
+    child->showMaximized();
+    QCoreApplication::processEvents();
     ASSERT_TRUE(child->isMaximized());
     ASSERT_FALSE(child->windowTitle().isEmpty());
     EXPECT_EQ(DesktopTitle(frame).toStdString(),

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <memory>
 
 namespace {
@@ -16,6 +17,9 @@ public:
             qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" CORVANE_OFFSCREEN_CONFIG);
         }
         app_ = std::make_unique<QApplication>(argc_, argv_);
+        // The screenshots' folder, made before any test runs: test programs run side by side,
+        // and a screenshot must not depend on which of them happened to make it first.
+        ASSERT_TRUE(QDir().mkpath(CORVANE_SCREENSHOT_DIR));
     }
     void TearDown() override { app_.reset(); }
 

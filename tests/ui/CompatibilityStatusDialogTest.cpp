@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
@@ -81,7 +80,6 @@ TEST(CompatibilityStatusDialog, ListsIncompatibleAndIsolatedIntercomsAndClearsTh
     EXPECT_EQ(dialog.RefreshTimer()->interval(), 60000);
 
     QCoreApplication::processEvents();
-    QDir().mkpath(CORVANE_SCREENSHOT_DIR);
     EXPECT_TRUE(
         dialog.grab().save(QString("%1/compatibility-status.png").arg(CORVANE_SCREENSHOT_DIR)));
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QPushButton>
 #include <QTimer>
 
@@ -37,7 +36,6 @@ TEST(ControllerVersionDialog, ShowsTheReportedTextAsUtf8) {
     dialog.SetVersionString("QX-5100 V2.10");
     dialog.show();
     QCoreApplication::processEvents();
-    QDir().mkpath(CORVANE_SCREENSHOT_DIR);
     EXPECT_TRUE(
         dialog.grab().save(QString("%1/controller-version.png").arg(CORVANE_SCREENSHOT_DIR)));
 }

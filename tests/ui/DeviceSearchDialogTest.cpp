@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -123,7 +122,6 @@ TEST(DeviceSearchDialog, ListsTheControllersThatAnswerAndPreselectsTheCurrentOne
     EXPECT_TRUE(f.dialog.OkButton()->isEnabled());
     EXPECT_TRUE(f.dialog.OkButton()->isDefault());
 
-    QDir().mkpath(CORVANE_SCREENSHOT_DIR);
     EXPECT_TRUE(f.dialog.grab().save(QString("%1/device-search.png").arg(CORVANE_SCREENSHOT_DIR)));
 
     f.dialog.accept();

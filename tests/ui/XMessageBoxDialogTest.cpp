@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -77,7 +76,6 @@ TEST(XMessageBoxDialog, TheMessageWrapsAtHalfTheScreenPlus80) {
         } else {
             EXPECT_GT(message->width(), room * 3 / 4);
         }
-        QDir().mkpath(CORVANE_SCREENSHOT_DIR);
         EXPECT_TRUE(box.grab().save(QString("%1/%2").arg(CORVANE_SCREENSHOT_DIR, c.name)));
     }
 }

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -433,7 +432,6 @@ TEST(PrefSheet, Screenshots) {
     CPrefSheet sheet(f.context, nullptr);
     sheet.resize(560, 520);
     sheet.show();
-    QDir().mkpath(CORVANE_SCREENSHOT_DIR);
     for (int index : sheet.ShownPages()) {
         ASSERT_TRUE(sheet.SetActivePage(index));
         QCoreApplication::processEvents();

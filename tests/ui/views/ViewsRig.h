@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <memory>
@@ -83,7 +82,6 @@ public:
 
     void Screenshot(const QString& name) {
         QCoreApplication::processEvents();
-        QDir().mkpath(CORVANE_SCREENSHOT_DIR);
         EXPECT_TRUE(window.grab().save(QStringLiteral(CORVANE_SCREENSHOT_DIR "/") + name));
     }
 
