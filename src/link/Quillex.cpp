@@ -8,6 +8,7 @@
 #include "model/NameTables.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
+#include "platform/ThreadStart.h"
 #include "platform/UiBridge.h"
 #include "settings/AppSettings.h"
 
@@ -45,13 +46,7 @@ void CQuillex::StartPolling() {
         return;
     }
     exit_ = false;
-    stopped_ = false;
-    try {
-        thread_ = std::thread([this] { ThreadProc(); });
-    } catch (...) {
-        stopped_ = true;  // no thread, so nothing to wait for at the stop
-        throw;
-    }
+    thread_ = StartWorkerThread(stopped_, [this] { ThreadProc(); });
 }
 
 void CQuillex::RequestExit() {

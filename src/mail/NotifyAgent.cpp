@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "log/LogLevels.h"
+#include "platform/ThreadStart.h"
 #include "settings/AppSettings.h"
 
 namespace corvane {
@@ -40,13 +41,7 @@ void CNotifyAgent::Start() {
     log_.Printf(loglevel::kTrace, "Start the Notify Agent thread");
     stop_ = false;
     cancel_ = false;
-    stopped_ = false;
-    try {
-        thread_ = std::thread([this] { Run(); });
-    } catch (...) {
-        stopped_ = true;  // no thread, so nothing to wait for at the stop
-        throw;
-    }
+    thread_ = StartWorkerThread(stopped_, [this] { Run(); });
 }
 
 void CNotifyAgent::RequestStop() {

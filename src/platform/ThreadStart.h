@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 namespace corvane {
 
@@ -20,6 +23,19 @@ void StartNamedThread(const std::string& name, Start start) {
         start();
     } catch (const std::system_error& e) {
         throw ThreadRefused(name + ": " + e.code().message());
+    }
+}
+
+// A worker's thread running run; stopped reads false while it may run. When the system refuses
+// the thread, stopped stays true, so a stop has nothing to wait for, and the refusal is thrown.
+template <typename Run>
+std::thread StartWorkerThread(std::atomic<bool>& stopped, Run run) {
+    stopped = false;
+    try {
+        return std::thread(std::move(run));
+    } catch (...) {
+        stopped = true;
+        throw;
     }
 }
 

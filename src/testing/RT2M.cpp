@@ -5,6 +5,7 @@
 #include "link/AppDied.h"
 #include "link/SerialPort.h"
 #include "log/LogLevels.h"
+#include "platform/ThreadStart.h"
 #include "settings/AppSettings.h"
 #include "testing/RT2MExceptions.h"
 
@@ -36,13 +37,7 @@ void CRT2M::Start() {
     }
     log_.Printf(loglevel::kTrace, "Run the RT-2M interface thread");
     stopRequested_ = false;
-    stopped_ = false;
-    try {
-        thread_ = std::thread([this] { Run(); });
-    } catch (...) {
-        stopped_ = true;  // no thread, so nothing to wait for at the stop
-        throw;
-    }
+    thread_ = StartWorkerThread(stopped_, [this] { Run(); });
 }
 
 void CRT2M::Stop() {

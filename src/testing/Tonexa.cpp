@@ -10,6 +10,7 @@
 #include "model/VorlinModel.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
+#include "platform/ThreadStart.h"
 #include "platform/UiBridge.h"
 #include "settings/AppSettings.h"
 
@@ -40,13 +41,7 @@ void CTonexa::Start() {
     }
     log_.Printf(loglevel::kTrace, "Start the Tonexa thread");
     stopRequested_ = false;
-    stopped_ = false;
-    try {
-        thread_ = std::thread([this] { Run(); });
-    } catch (...) {
-        stopped_ = true;  // no thread, so nothing to wait for at the stop
-        throw;
-    }
+    thread_ = StartWorkerThread(stopped_, [this] { Run(); });
 }
 
 void CTonexa::Stop() {
