@@ -28,7 +28,8 @@ TEST_F(WriteBackTest, AlphaOperationsAddEditAndDelete) {
 
 TEST_F(WriteBackTest, LargeAlphaReplyIsSpreadOverTicks) {
     for (int n = 1; n <= 1200; ++n) {
-        doc->AddAlpha(5, 1, n % 1025, "A" + std::to_string(n), alphaop::kStore, Numbering::OneBased);
+        doc->AddAlpha(5, 1, n % 1025, "A" + std::to_string(n), alphaop::kStore,
+                      Numbering::OneBased);
     }
     EXPECT_EQ(Tick(), 0u);
     EXPECT_EQ(Tick(), 0u);
