@@ -10,6 +10,7 @@
 #include "fakes/SupervisionRig.h"
 #include "graphics/GraphicLayouts.h"
 #include "link/QuillexMessageCode.h"
+#include "presentation/ViewId.h"
 #include "qtsupport/QtWait.h"
 #include "settings/ColorSettings.h"
 #include "store/VorlinDatabase.h"
@@ -70,10 +71,11 @@ public:
         QCoreApplication::processEvents();
     }
 
+    // Opened on the kind as the main frame opens one, so the tree shows the kind's item.
     CChildFrame* OpenFrame(ViewKind kind, const CVorlinFilterData* filter = nullptr) {
-        auto* frame = new CChildFrame(*context);
+        const std::unique_ptr<CVorlinFilterData> all = NewViewFilter(kind, kViewIdAll, kViewIdAll);
+        auto* frame = new CChildFrame(*context, kind, filter != nullptr ? filter : all.get());
         area.addSubWindow(frame);
-        frame->SetViewKind(kind, filter);
         frame->show();
         window.show();
         QCoreApplication::processEvents();
