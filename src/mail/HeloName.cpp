@@ -9,11 +9,12 @@
 namespace corvane {
 namespace {
 
-std::string_view WithoutRootDot(std::string_view name) {
+// The name without its root dot when it is fully qualified; empty when it is not.
+std::string QualifiedOrEmpty(std::string_view name) {
     if (!name.empty() && name.back() == '.') {
         name.remove_suffix(1);
     }
-    return name;
+    return IsFullyQualifiedName(name) ? std::string(name) : std::string();
 }
 
 std::string LookUpFullyQualifiedName() {
@@ -32,12 +33,8 @@ std::string LookUpFullyQualifiedName() {
         }
         ::freeaddrinfo(list);
     }
-    for (const std::string_view name : {std::string_view(canonical), std::string_view(host)}) {
-        if (IsFullyQualifiedName(WithoutRootDot(name))) {
-            return std::string(WithoutRootDot(name));
-        }
-    }
-    return "";
+    const std::string qualified = QualifiedOrEmpty(canonical);
+    return qualified.empty() ? QualifiedOrEmpty(host) : qualified;
 }
 
 }  // namespace
@@ -84,8 +81,8 @@ std::string ChooseHeloName(std::string_view configured, std::string_view fullyQu
     if (!clean.empty() && clean != "auto") {
         return clean;
     }
-    if (IsFullyQualifiedName(WithoutRootDot(fullyQualified))) {
-        return std::string(WithoutRootDot(fullyQualified));
+    if (std::string qualified = QualifiedOrEmpty(fullyQualified); !qualified.empty()) {
+        return qualified;
     }
     return localLiteral.empty() ? "localhost" : std::string(localLiteral);
 }

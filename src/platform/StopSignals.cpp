@@ -4,9 +4,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 namespace corvane {
@@ -57,12 +59,7 @@ void ClosePipe() {
 }  // namespace
 
 bool IsStopSignal(int signalNumber) {
-    for (const int s : kStopSignals) {
-        if (s == signalNumber) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::find(kStopSignals, signalNumber) != std::end(kStopSignals);
 }
 
 bool CatchStopSignals(std::string& error) {
