@@ -656,10 +656,16 @@ TEST(Startup, ArchiveStepsThatMeetALockWaitForItOnce) {
     EXPECT_EQ(program.WaitForExit(), 0) << program.Output();
 
     const std::string log = program.Log();
-    const long waited = LogLineTime(LogLine(log, "closing the main window", 1)) -
-                        LogLineTime(LogLine(log, alarmStep, 2));
-    EXPECT_LT((waited + 86400000) % 86400000, 3000) << log;  // the busy time and a second
-    EXPECT_EQ(Occurrences(log, "The database refuses writes"), 1u) << log;
+    // The alarm step's wait starts the outage before the request step runs, and nothing waits
+    // after it: a second wait would add the whole busy time (2 s), however loaded the machine.
+    const char* const refuses = "The database refuses writes";
+    const std::string beforeOutage = log.substr(0, log.find(refuses));
+    EXPECT_EQ(Occurrences(beforeOutage, "Checking for Requests table archiving required"), 1u)
+        << log;
+    const long afterOutage = LogLineTime(LogLine(log, "closing the main window", 1)) -
+                             LogLineTime(LogLine(log, refuses, 1));
+    EXPECT_LT((afterOutage + 86400000) % 86400000, 2000) << log;
+    EXPECT_EQ(Occurrences(log, refuses), 1u) << log;
     EXPECT_EQ(log.find("Dbase Error during"), std::string::npos) << log;
     EXPECT_NE(log.find("Database error: Error during alarm archiving"), std::string::npos) << log;
 }
