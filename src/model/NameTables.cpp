@@ -1,5 +1,7 @@
 #include "model/NameTables.h"
 
+#include <algorithm>
+
 #include "model/ModelNumbers.h"
 #include "model/StoredStates.h"
 #include "platform/StringTable.h"
@@ -12,9 +14,7 @@ constexpr const char* kFunctionCodes[kFunctionTypeCount] = {"PP", "PL", "IF", "S
 
 template <typename State, size_t N>
 void FillStored(std::array<std::string, N>& names) {
-    for (size_t i = 0; i < N; ++i) {
-        names[i] = StoredText(static_cast<State>(i));
-    }
+    std::ranges::copy(StoredTexts<State>(N), names.begin());
 }
 
 template <size_t N>

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace corvane {
 
@@ -39,5 +40,16 @@ const std::string& StoredText(TestResult result);
 const std::string& StoredText(RequestState state);
 const std::string& StoredText(AlarmState state);
 const std::string& StoredText(NotificationState state);
+
+// The stored texts of a state's first count values, in the order of the values.
+template <typename State>
+std::vector<std::string> StoredTexts(size_t count) {
+    std::vector<std::string> texts;
+    texts.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        texts.push_back(StoredText(static_cast<State>(i)));
+    }
+    return texts;
+}
 
 }  // namespace corvane

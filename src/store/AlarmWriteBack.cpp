@@ -75,7 +75,6 @@ private:
     ViewUpdateHint& hint_;
     const ViewUpdateHint editHint_;
     const CNameTables& names_;
-    const decltype(CNameTables::notifyStates)& notify_;
     const ViewUpdateHint onEntry_;
     const bool unseenOnEntry_;
     std::deque<CAlarm>& queue_;
@@ -95,7 +94,6 @@ CModelWriteBack::AlarmPass::AlarmPass(CModelWriteBack& writeBack, ViewUpdateHint
                     ? hint::kAlarmsEdited | hint::kAlarmsAddedRemoved
                     : hint::kAlarmsEdited),
       names_(writeBack.model_.Names()),
-      notify_(names_.notifyStates),
       onEntry_(hint),
       unseenOnEntry_(writeBack.unseenAlarms_),
       queue_(writeBack.model_.AlarmQueue()),
@@ -144,7 +142,7 @@ void CModelWriteBack::AlarmPass::CancelNotification(const CAlarm& a) {
         return;
     }
     rs_.Edit();
-    rs_.m_Notification = NameOf(notify_, a.notify);
+    rs_.m_Notification = NameOf(names_.notifyStates, a.notify);
     rs_.m_NotificationTime = a.time;
     rs_.Update();
     hint_ |= hint::kAlarmsEdited;

@@ -268,19 +268,6 @@ const std::vector<SavedQuery>& SavedQueries() {
     return queries;
 }
 
-namespace {
-
-template <typename State>
-std::vector<std::string> StoredTexts(size_t count) {
-    std::vector<std::string> texts;
-    for (size_t i = 0; i < count; ++i) {
-        texts.push_back(StoredText(static_cast<State>(i)));
-    }
-    return texts;
-}
-
-}  // namespace
-
 const std::vector<LookupTable>& LookupTables() {
     static const std::vector<LookupTable> tables = {
         {"TrunkStates", StoredTexts<TrunkState>(kTrunkStateCount)},

@@ -78,12 +78,13 @@ bool CModelWriteBack::RowRefused(CDaoRecordset& rs, const char* kind, int number
         return false;
     }
     rs.CancelUpdate();
-    std::string& told = refusedRows_[RowName(rs, kind, number)];
+    const std::string row = RowName(rs, kind, number);
+    std::string& told = refusedRows_[row];
     if (told != e.Description()) {
         told = e.Description();
         db_.Log().Printf(loglevel::kNotice,
-                         "%s: the database refuses the row, which stays as it is: %s",
-                         RowName(rs, kind, number).c_str(), e.Description().c_str());
+                         "%s: the database refuses the row, which stays as it is: %s", row.c_str(),
+                         e.Description().c_str());
     }
     return true;
 }

@@ -1,8 +1,7 @@
 #include "StoreFixture.h"
-#include "platform/StringTable.h"
-
 #include "log/LogLevels.h"
 #include "model/ViewUpdateHint.h"
+#include "platform/StringTable.h"
 
 namespace corvane::testing {
 namespace {
@@ -157,7 +156,7 @@ TEST_F(DatabaseChecksTest, AResultWithAStringIdRecordsTheStringsText) {
     CDiagLogSource log("TrunkTest", "Trunk Test log", loglevel::kAlways);
     uint32_t hint = 0;
     store_->RecordTrunkTestResultId(2, TestResult::Testing, ids::kTestStarting, hint, log);
-    EXPECT_EQ(hint, 0x40u);
+    EXPECT_EQ(hint, corvane::hint::kTrunksEdited);
     EXPECT_EQ(RawDb(DbPath()).One("SELECT TestResult || ',' || TestData FROM Trunks WHERE "
                                   "TrunkIndex = 2"),
               "Testing,Starting test...");
