@@ -56,8 +56,9 @@ TrunkSetStrokeList TrunkSetStrokes(GraphicPoint first, GraphicPoint second,
         return strokes;
     }
     const int64_t sign = dx * (int64_t{second.y} - first.y) < 0 ? -1 : 1;
+    // The figures add up to the total, so no band is wider than the line.
     const auto band = [&](uint32_t width, DisplayColor color) {
-        const uint64_t d = total > width ? total - width : width - total;
+        const uint64_t d = total - width;
         const uint64_t d2 = d * d;
         const int64_t oy = Offset(d2, dx2, len2);
         const int64_t ox = sign * Offset(d2, dy2, len2);

@@ -1,21 +1,10 @@
 #include "presentation/UnattendedUiBridge.h"
 
-#include <algorithm>
-
 #include "log/DiagLogSource.h"
 #include "log/LogLevels.h"
+#include "presentation/BoxLogLine.h"
 
 namespace corvane {
-namespace {
-
-// A box's lines as one log line.
-std::string OneLine(std::string text) {
-    std::replace_if(
-        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    return text;
-}
-
-}  // namespace
 
 CUnattendedUiBridge::~CUnattendedUiBridge() {
     if (&Ui() == this) {
@@ -26,7 +15,7 @@ CUnattendedUiBridge::~CUnattendedUiBridge() {
 int CUnattendedUiBridge::Answer(const std::string& text, unsigned style) const {
     const int answer = DefaultAnswer(style);
     log_.Printf(loglevel::kAlways, "Not asked, nobody is at the window; answer %d taken: %s",
-                answer, OneLine(text).c_str());
+                answer, BoxLogLine(text).c_str());
     return answer;
 }
 
@@ -35,12 +24,14 @@ int CUnattendedUiBridge::MessageBox(const std::string& text, const std::string&,
 }
 
 void CUnattendedUiBridge::PostMessageBox(const std::string& text, const std::string&, unsigned) {
-    log_.Printf(loglevel::kAlways, "Not shown, nobody is at the window: %s", OneLine(text).c_str());
+    log_.Printf(loglevel::kAlways, "Not shown, nobody is at the window: %s",
+                BoxLogLine(text).c_str());
 }
 
 void CUnattendedUiBridge::PostQuestion(const std::string& text, const std::string&, unsigned,
                                        std::function<void(int)>) {
-    log_.Printf(loglevel::kAlways, "Not asked, nobody is at the window: %s", OneLine(text).c_str());
+    log_.Printf(loglevel::kAlways, "Not asked, nobody is at the window: %s",
+                BoxLogLine(text).c_str());
 }
 
 int CUnattendedUiBridge::Ask(const TimedQuestion& question) {

@@ -7,6 +7,7 @@
 
 #include "log/LogLevels.h"
 #include "platform/StringTable.h"
+#include "presentation/BoxLogLine.h"
 #include "ui/XMessageBox.h"
 
 namespace corvane {
@@ -65,10 +66,7 @@ int CQtUiBridge::ShowBox(const std::string& text, const std::string& caption, un
     }
     XMessageBoxParams params;
     params.timeoutSeconds = timeoutSeconds;
-    std::string line = text;
-    std::replace_if(
-        line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    log_.Printf(loglevel::kAlways, "Waiting for an answer: %s", line.c_str());
+    log_.Printf(loglevel::kAlways, "Waiting for an answer: %s", BoxLogLine(text).c_str());
     return XMessageBox(nullptr, text, caption, style, &params);
 }
 
